@@ -1,22 +1,58 @@
-// The message view: the newest page of the open conversation, oldest at the
-// top, a day separator before each new day, and the builder of each
-// message's kind.
+// The message view: the newest pages of the open conversation, oldest at the
+// top, a day separator before each new day, and the frame every message item
+// shares: the sender's avatar and, beside it, a column that starts with the
+// sender's name and the time. The builders of each kind of message are in
+// MessageViewText.cpp, MessageViewShares.cpp and MessageViewCards.cpp.
+
+#include "mainwnd/messages/MessageView.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "app/CachedImage.h"
 #include "app/UserFolders.h"
-#include "mainwnd/MainWnd.h"
+#include "mainwnd/MainWndMessages.h"
+#include "mainwnd/messages/MessageControls.h"
 #include "mainwnd/messages/MessageLayout.h"
+#include "mainwnd/messages/MessageSender.h"
 #include "mainwnd/messages/MessageTimes.h"
 #include "mireloom/ChatManager.h"
 
 namespace mireloomwnd {
 
 using namespace DuiLib;
+using messagecontrols::kAvatarPadding;
+using messagecontrols::kAvatarSide;
+using messagecontrols::kSenderFont;
+using messagecontrols::LetGrowTall;
 
 int MessagePageCount = 0;
 
 namespace {
+
+constexpr SIZE kAvatarRound = {6, 6};
+constexpr DWORD kSenderColor = 0xFF949494;
+constexpr RECT kSenderPadding = {14, -1, 0, 0};
+
+CButtonUI* MakeAvatar() {
+  auto* avatar = new CButtonUI;
+  avatar->SetFixedWidth(kAvatarSide);
+  avatar->SetFixedHeight(kAvatarSide);
+  avatar->SetBorderRound(kAvatarRound);
+  avatar->SetPadding(kAvatarPadding);
+  avatar->SetMouseEnabled(false);
+  return avatar;
+}
+
+CLabelUI* MakeSenderLine(const std::wstring& line) {
+  auto* label = new CLabelUI;
+  label->SetFont(kSenderFont);
+  label->SetText(line.c_str());
+  label->SetTextColor(kSenderColor);
+  label->SetPadding(kSenderPadding);
+  label->SetShowHtml(true);
+  return label;
+}
 
 constexpr DWORD kLoadMoreColor = 0xFF4BBCB7;
 constexpr int kLoadMoreWidth = 40;
@@ -40,30 +76,57 @@ void AddLoadMoreButton(CListUI* view) {
 
 }  // namespace
 
-void MainWnd::LoadMessages(const std::string& id) {
+void CMessageView::Load(const std::string& conversationId) {
+  m_conversationId = conversationId;
   MessagePageCount = 1;
   const MessagePage messages = mireloom::ChatManager::DefaultManager()->FetchMessagesFromCache(
-      id, 0, messageview::kNewestTimestamp, messageview::kMessagePageSize, nullptr, nullptr, false);
-  if (m_chatDisplay) m_chatDisplay->RemoveAll();
-  FillMessageView(messages, MessagePageCount);
-  ScrollMessagesToEndSoon();
+      conversationId, 0, messageview::kNewestTimestamp, messageview::kMessagePageSize, nullptr, nullptr, false);
+  Clear();
+  Fill(messages, MessagePageCount);
+  ScrollToEndSoon();
 }
 
-void MainWnd::FillMessageView(const MessagePage& messages, int pages) {
+void CMessageView::LoadMore() {
+  ++MessagePageCount;
+  const MessagePage messages = mireloom::ChatManager::DefaultManager()->FetchMessagesFromCache(
+      m_conversationId, 0, messageview::kNewestTimestamp, messageview::kMessagePageSize * MessagePageCount, nullptr,
+      nullptr, false);
+  // The whole view is rebuilt, the clicked button with it; the scroll
+  // position stays where it was.
+  Clear();
+  Fill(messages, MessagePageCount);
+}
+
+void CMessageView::Clear() {
+  if (m_list) m_list->RemoveAll();
+}
+
+bool CMessageView::IsScrolledToTop() const {
+  if (!m_list) return false;
+  const SIZE position = m_list->GetScrollPos();
+  return position.cx == 0 && position.cy == 0;
+}
+
+void CMessageView::ScrollToEndSoon() { SetTimer(m_window.GetHWND(), kScrollToEndTimer, kScrollToEndMs, nullptr); }
+
+void CMessageView::ScrollToEnd() {
+  KillTimer(m_window.GetHWND(), kScrollToEndTimer);
+  if (m_list) m_list->EndDown();
+}
+
+void CMessageView::Fill(const MessagePage& messages, int pages) {
   // Each sender's avatar looks its cached file up under the Documents folder;
   // asked once for the page, not once per message.
   const DocumentsFolderSnapshot cacheFolder;
-  if (m_chatDisplay && messageview::NeedsLoadMoreButton(messages.size(), pages)) {
-    AddLoadMoreButton(m_chatDisplay);
-  }
+  if (m_list && messageview::NeedsLoadMoreButton(messages.size(), pages)) AddLoadMoreButton(m_list);
   for (size_t i = 0; i < messages.size(); ++i) {
     const int64_t timestamp = messages[i]->timestamp();
     if (i == 0 || !IsSameDay(timestamp, messages[i - 1]->timestamp())) AddDaySeparator(timestamp);
-    AddMessageItem(*messages[i]);
+    Append(*messages[i]);
   }
 }
 
-void MainWnd::AddMessageItem(const mireloom::Message& message) {
+void CMessageView::Append(const mireloom::Message& message) {
   using messageview::MessageBuilder;
   switch (messageview::BuilderForContentType(message.content_type())) {
     case MessageBuilder::kText: return AddTextMessage(message);
@@ -78,10 +141,10 @@ void MainWnd::AddMessageItem(const mireloom::Message& message) {
   }
 }
 
-bool MainWnd::IsSameDay(int64_t first, int64_t second) { return messageview::IsSameDay(first, second); }
+bool CMessageView::IsSameDay(int64_t first, int64_t second) { return messageview::IsSameDay(first, second); }
 
-void MainWnd::AddDaySeparator(int64_t timestamp) {
-  if (!m_chatDisplay) return;
+void CMessageView::AddDaySeparator(int64_t timestamp) {
+  if (!m_list) return;
   auto* separator = new CButtonUI;
   separator->SetAttribute(L"align", L"center");
   separator->SetFixedHeight(kSeparatorHeight);
@@ -90,7 +153,49 @@ void MainWnd::AddDaySeparator(int64_t timestamp) {
   separator->SetText(messageview::DaySeparatorText(timestamp).c_str());
   separator->SetTextColor(kSeparatorColor);
   separator->SetMouseEnabled(false);
-  m_chatDisplay->Add(separator);
+  m_list->Add(separator);
+}
+
+std::unique_ptr<CListContainerElementUI> CMessageView::AddSenderHeader(const mireloom::Message& message,
+                                                                      CVerticalLayoutUI** column) {
+  const std::optional<messageview::MessageSender> sender = messageview::FindMessageSender(message);
+  if (!sender) return nullptr;
+  auto item = std::make_unique<CListContainerElementUI>();
+  auto* row = new CHorizontalLayoutUI;
+  CButtonUI* avatar = MakeAvatar();
+  auto* content = new CVerticalLayoutUI;
+  content->Add(MakeSenderLine(messageview::SenderLineText(sender->name, message.timestamp())));
+  row->Add(avatar);
+  row->Add(content);
+  item->Add(row);
+  LetGrowTall(row);
+  LetGrowTall(content);
+
+  // The record names the conversation the item was built for, which is the
+  // one shown while the item lives.
+  ShowCachedImage(avatar, sender->avatar_address, sender->avatar_key,
+                  [window = m_window.GetHWND(), avatar, alive = avatar->GetLifetimeToken(),
+                   session = m_conversationId](const std::string& path) {
+                    OnSenderAvatarDownloaded(window, avatar, alive, session, path);
+                  });
+  if (column) *column = content;
+  return item;
+}
+
+CVerticalLayoutUI* CMessageView::AppendMessageItem(const mireloom::Message& message,
+                                                   CListContainerElementUI** item) {
+  CVerticalLayoutUI* column = nullptr;
+  std::unique_ptr<CListContainerElementUI> frame = AddSenderHeader(message, &column);
+  if (!frame || !m_list) return nullptr;
+  if (item) *item = frame.get();
+  // Added before it is filled, so that its texts measure in the window's fonts.
+  m_list->Add(frame.release());
+  return column;
+}
+
+void CMessageView::OnSenderAvatarDownloaded(HWND window, CControlUI* button, std::weak_ptr<void> buttonAlive,
+                                            const std::string& sessionId, const std::string& localPath) {
+  SendDownloadedImage(window, WM_SENDER_AVATAR_DOWNLOADED, button, std::move(buttonAlive), sessionId, localPath);
 }
 
 }  // namespace mireloomwnd
