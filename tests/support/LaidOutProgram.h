@@ -1,8 +1,8 @@
 #pragma once
 
 // Window tests read their skins as the program does, from "../Mireloom/skin"
-// of the laid-out program's folder, with the English texts. The folder and
-// the text table come back when it goes. Header-only: it needs the test
+// of the laid-out program's folder, resolved as at start-up, with the English
+// texts. The folder and the text table come back when it goes. Header-only: it needs the test
 // target's CORVANEL_DIST_DIR and the application frame's string table.
 
 #include <windows.h>
@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 
+#include "app/SkinPaths.h"
 #include "app/StringTable.h"
 
 namespace test_support {
@@ -20,12 +21,14 @@ class LaidOutProgram final {
     GetCurrentDirectoryW(MAX_PATH, m_previousFolder);
     const std::string dist = CORVANEL_DIST_DIR;
     SetCurrentDirectoryW((std::wstring(dist.begin(), dist.end()) + L"\\bin").c_str());
+    mireloomwnd::ResolveSkinFolder();
     StringTable.clear();
     LoadLanguageFile("../Mireloom/skin/i18n/english.xml", StringTable);
   }
   ~LaidOutProgram() {
     StringTable = m_savedTable;
     SetCurrentDirectoryW(m_previousFolder);
+    mireloomwnd::ResolveSkinFolder();
   }
   // The working directory the test started in, where its pictures go, with a
   // trailing separator.
