@@ -11,7 +11,7 @@ packages=(
   cmake ninja-build make gcc g++ tcl file xz-utils dpkg-dev
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine64 xvfb xauth fonts-wqy-microhei fonts-dejavu-core fonts-symbola imagemagick
-  googletest nlohmann-json3-dev libstb-dev
+  googletest nlohmann-json3-dev libstb-dev clang
 )
 
 as_root() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
@@ -59,6 +59,14 @@ fi
 if [ ${#missing[@]} -gt 0 ]; then
   echo "setup: installing ${missing[*]}"
   as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# The fuzz targets link clang's libFuzzer and AddressSanitizer runtimes, which
+# come in a package named after clang's major version.
+fuzz_runtime=libclang-rt-$(clang -dumpversion | cut -d. -f1)-dev
+if ! dpkg-query -W -f='${Status}' "$fuzz_runtime" 2>/dev/null | grep -q 'install ok installed'; then
+  echo "setup: installing $fuzz_runtime"
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$fuzz_runtime" >/dev/null
 fi
 
 mkdir -p "$third_party"

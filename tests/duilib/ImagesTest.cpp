@@ -280,6 +280,22 @@ TEST_F(ImagesTest, BothDecodersRefuseAPictureAboveThePixelBudget) {
   }
 }
 
+// A GIF's header gives its logical screen, but each frame has a size of its
+// own at which decoders fill it: the largest frame is held to the budget.
+TEST_F(ImagesTest, AGifFrameLargerThanItsScreenIsNotDecoded) {
+  static constexpr char kGif[] =
+      "GIF89a\x10\x00\x10\x00\x80\x00\x00"   // a 16 x 16 screen, two colours
+      "\x00\x00\x00\xFF\xFF\xFF"
+      "\x2C\x00\x00\x00\x00\xC0\x5D\xC0\x5D\x00"  // a frame of 24000 x 24000
+      "\x02\x02\x4C\x01\x00\x3B";
+  const std::string bytes(kGif, sizeof kGif - 1);
+  SIZE size = {};
+  ASSERT_TRUE(detail::ReadSizeWithStb(bytes, &size));
+  EXPECT_EQ(size.cx, 24000);
+  EXPECT_EQ(size.cy, 24000);
+  EXPECT_EQ(detail::DecodeImageBytes(bytes), nullptr);
+}
+
 TEST_F(ImagesTest, TheCacheSharesByPathAndStaysWithinItsBound) {
   for (int i = 0; i < 6; ++i) {
     ASSERT_TRUE(WritePicture(m_folder / (L"p" + std::to_wstring(i) + L".png"), 100, 100, Gdiplus::Color(255, 9, 9, 9)));

@@ -1,43 +1,16 @@
 #include "ImageCodecs.h"
 
-#include <climits>
-
 #include "duilib/ImageFiles.h"
+#include "quennet/PictureDecoder.h"
 #include "quennet/PictureHeader.h"
 #include "quennet/WinHandles.h"
-
-// stb decodes PNG and JPEG; GIFs need GDI+ for their frames, and BMP is left
-// to it as well. stb still reads the size of all four from their headers,
-// which is what every decoder asks first. The bytes are already in memory,
-// so no stdio either.
-#define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
-#define STBI_ONLY_GIF
-#define STBI_ONLY_BMP
-#define STBI_NO_STDIO
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb_image.h>
 
 namespace DuiLib::detail {
 
 namespace {
 
-struct StbFree {
-  void operator()(stbi_uc* pixels) const { stbi_image_free(pixels); }
-};
-
-bool FitsStb(const std::string& bytes) { return !bytes.empty() && bytes.size() <= static_cast<size_t>(INT_MAX); }
-
-// The formats stb decodes here, by their signatures.
-bool IsPngOrJpeg(const std::string& bytes) {
-  static constexpr char kPng[] = "\x89PNG\r\n\x1a\n";
-  static constexpr char kJpeg[] = "\xFF\xD8\xFF";
-  return bytes.compare(0, sizeof kPng - 1, kPng) == 0 || bytes.compare(0, sizeof kJpeg - 1, kJpeg) == 0;
-}
-
 // RGBA rows into a 32-bit DIB of premultiplied BGRA, as AlphaBlend wants it.
-HBITMAP ToPremultipliedDib(const stbi_uc* rgba, int width, int height, bool* alpha) {
+HBITMAP ToPremultipliedDib(const unsigned char* rgba, int width, int height, bool* alpha) {
   void* bits = nullptr;
   HBITMAP dib = quennet::CreateDib32(nullptr, width, height, &bits);
   if (!dib) return nullptr;
@@ -51,7 +24,7 @@ HBITMAP ToPremultipliedDib(const stbi_uc* rgba, int width, int height, bool* alp
       continue;
     }
     translucent = true;
-    const auto scale = [a](stbi_uc c) { return (DWORD{c} * a + 127) / 255; };
+    const auto scale = [a](unsigned char c) { return (DWORD{c} * a + 127) / 255; };
     out[i] = (a << 24) | (scale(rgba[0]) << 16) | (scale(rgba[1]) << 8) | scale(rgba[2]);
   }
   *alpha = translucent;
@@ -61,19 +34,14 @@ HBITMAP ToPremultipliedDib(const stbi_uc* rgba, int width, int height, bool* alp
 }  // namespace
 
 std::shared_ptr<DecodedImage> DecodeWithStb(const std::string& bytes) {
-  // The header first: anything but PNG and JPEG goes on to GDI+ without a
-  // decode attempt, and a picture above the budget is not decoded at all.
-  SIZE size = {};
-  if (!IsPngOrJpeg(bytes) || !ReadSizeWithStb(bytes, &size) || !FitsPictureBudget(size.cx, size.cy)) return nullptr;
-  const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
-  const int length = static_cast<int>(bytes.size());
-  int width = 0, height = 0, channels = 0;
-  std::unique_ptr<stbi_uc, StbFree> rgba(stbi_load_from_memory(data, length, &width, &height, &channels, 4));
-  if (!rgba || width <= 0 || height <= 0) return nullptr;
+  // Anything but PNG and JPEG, or a picture above the budget, comes back
+  // undecoded; GDI+ then tries the first and refuses the second likewise.
+  quennet::RgbaPicture picture;
+  if (!quennet::DecodePngOrJpeg(bytes, &picture)) return nullptr;
   auto image = std::make_shared<DecodedImage>();
-  image->width = width;
-  image->height = height;
-  image->hBitmap = ToPremultipliedDib(rgba.get(), width, height, &image->alpha);
+  image->width = picture.width;
+  image->height = picture.height;
+  image->hBitmap = ToPremultipliedDib(picture.pixels.get(), picture.width, picture.height, &image->alpha);
   return image->hBitmap ? image : nullptr;
 }
 
