@@ -1,7 +1,7 @@
 #include "browser/SessionPageCookies.h"
 
+#include "app/frame/SessionWebToken.h"
 #include "mireloom/Director.h"
-#include "signin/SessionStart.h"
 
 std::optional<PageCookieSession> CurrentPageCookieSession() {
   const mireloom::Director* director = mireloom::Director::DefaultDirector();

@@ -16,8 +16,6 @@
 #include "signin/SessionFetchChain.h"
 #include "signin/SigninMessages.h"
 
-std::string SessionWebToken;
-
 namespace signin {
 namespace {
 

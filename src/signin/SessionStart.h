@@ -13,13 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "app/frame/SessionWebToken.h"
 #include "mireloom/Team.h"
 #include "mireloom/Types.h"
 #include "mireloom/User.h"
-
-// The web token of the signed-in session: the value of the team's session
-// cookie in its web pages. Written at each log-in, read on the UI thread.
-extern std::string SessionWebToken;
 
 namespace signin {
 

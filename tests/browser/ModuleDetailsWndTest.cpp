@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "app/frame/SessionWebToken.h"
 #include "app/frame/WindowManager.h"
 #include "app/ui/WndShadow.h"
 #include "browser/CefAppEx.h"
@@ -17,7 +18,6 @@
 #include "HostWindow.h"
 #include "mireloom/Director.h"
 #include "mireloom/testing.h"
-#include "signin/SessionStart.h"
 #include "support/LaidOutProgram.h"
 
 namespace {

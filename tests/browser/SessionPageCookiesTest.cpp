@@ -4,11 +4,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "app/frame/SessionWebToken.h"
 #include "browser/SessionPageCookies.h"
 #include "LayerFixture.h"
 #include "mireloom/Director.h"
 #include "mireloom/testing.h"
-#include "signin/SessionStart.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "app/text/MessageMarkup.h"
 #include "app/text/ServiceConstants.h"
 #include "app/text/StringTable.h"
 #include "app/text/TextHelpers.h"
 #include "mainwnd/messages/AttachmentCard.h"
 #include "mainwnd/messages/MessageItemNames.h"
-#include "mainwnd/messages/MessageMarkup.h"
 #include "mainwnd/messages/MessageSender.h"
 #include "mainwnd/messages/ShareTexts.h"
 #include "mainwnd/ShownMarkup.h"

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "app/text/MessageMarkup.h"
 #include "app/text/TextHelpers.h"
 #include "mainwnd/messages/EmojiSplit.h"
 #include "mainwnd/messages/MessageLayout.h"
-#include "mainwnd/messages/MessageMarkup.h"
 #include "mainwnd/ShownMarkup.h"
 #include "mireloom/MessageFormatter.h"
 

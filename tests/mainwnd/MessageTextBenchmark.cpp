@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "app/text/MessageMarkup.h"
 #include "app/text/TextHelpers.h"
 #include "mainwnd/messages/EmojiSplit.h"
-#include "mainwnd/messages/MessageMarkup.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <ctime>
 
+#include "app/text/MessageTimes.h"
 #include "app/text/StringTable.h"
-#include "mainwnd/messages/MessageTimes.h"
 #include "mainwnd/ShownMarkup.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #include "dialogs/conversations/JoinChannelWnd.h"
 
 #include "app/frame/WindowManager.h"
+#include "app/text/MessageTimes.h"
 #include "app/text/StringTable.h"
 #include "app/text/TextHelpers.h"
 #include "app/ui/ColorText.h"
@@ -10,7 +11,6 @@
 #include "dialogs/common/RowControls.h"
 #include "dialogs/common/RowIds.h"
 #include "dialogs/common/SearchBox.h"
-#include "mainwnd/messages/MessageTimes.h"
 #include "mireloom/ChannelManager.h"
 #include "mireloom/UserManager.h"
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "app/text/MessageMarkup.h"
 #include "app/text/TextHelpers.h"
-#include "mainwnd/messages/MessageMarkup.h"
 
 namespace mireloomwnd {
 

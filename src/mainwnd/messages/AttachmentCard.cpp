@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <sstream>
 
+#include "app/text/MessageMarkup.h"
 #include "app/text/TextHelpers.h"
-#include "mainwnd/messages/MessageMarkup.h"
 #include "mireloom/Message.h"
 
 namespace messageview {

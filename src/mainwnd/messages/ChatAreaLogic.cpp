@@ -1,10 +1,10 @@
 #include "mainwnd/messages/ChatAreaLogic.h"
 
+#include "app/text/MessageMarkup.h"
 #include "app/text/ServiceConstants.h"
 #include "app/text/TextHelpers.h"
 #include "app/ui/PlatformSeam.h"
 #include "mainwnd/messages/MessageItemNames.h"
-#include "mainwnd/messages/MessageMarkup.h"
 
 namespace mireloomwnd {
 

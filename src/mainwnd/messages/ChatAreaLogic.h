@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "mainwnd/messages/MessageMarkup.h"
+#include "app/text/MessageMarkup.h"
 
 namespace mireloomwnd {
 

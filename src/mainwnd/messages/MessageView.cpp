@@ -10,12 +10,12 @@
 #include <optional>
 
 #include "app/storage/UserFolders.h"
+#include "app/text/MessageTimes.h"
 #include "app/ui/MemberAvatar.h"
 #include "mainwnd/MainWndMessages.h"
 #include "mainwnd/messages/MessageControls.h"
 #include "mainwnd/messages/MessageLayout.h"
 #include "mainwnd/messages/MessageSender.h"
-#include "mainwnd/messages/MessageTimes.h"
 #include "mireloom/ChatManager.h"
 
 namespace mireloomwnd {

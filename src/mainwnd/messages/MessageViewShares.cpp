@@ -5,12 +5,12 @@
 
 #include "mainwnd/messages/MessageView.h"
 
+#include "app/text/MessageMarkup.h"
 #include "app/text/TextHelpers.h"
 #include "app/ui/CachedImage.h"
 #include "mainwnd/MainWndMessages.h"
 #include "mainwnd/messages/MessageControls.h"
 #include "mainwnd/messages/MessageLayout.h"
-#include "mainwnd/messages/MessageMarkup.h"
 #include "mainwnd/messages/ShareTexts.h"
 #include "mireloom/Director.h"
 #include "mireloom/Entity.h"

@@ -5,10 +5,10 @@
 
 #include "mainwnd/messages/MessageView.h"
 
+#include "app/text/MessageMarkup.h"
 #include "mainwnd/messages/EmojiSplit.h"
 #include "mainwnd/messages/MessageControls.h"
 #include "mainwnd/messages/MessageLayout.h"
-#include "mainwnd/messages/MessageMarkup.h"
 #include "mainwnd/messages/ShareTexts.h"
 #include "mireloom/Entity.h"
 

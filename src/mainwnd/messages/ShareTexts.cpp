@@ -1,10 +1,10 @@
 #include "mainwnd/messages/ShareTexts.h"
 
 #include "app/storage/FileHelpers.h"
+#include "app/text/MessageMarkup.h"
 #include "app/text/ServiceConstants.h"
 #include "app/text/StringTable.h"
 #include "app/text/TextHelpers.h"
-#include "mainwnd/messages/MessageMarkup.h"
 #include "mireloom/MessageFormatter.h"
 
 namespace messageview {

@@ -1,4 +1,4 @@
-#include "mainwnd/messages/MessageMarkup.h"
+#include "app/text/MessageMarkup.h"
 
 #include <cstring>
 #include <memory>

@@ -1,10 +1,10 @@
-#include "mainwnd/messages/MessageTimes.h"
+#include "app/text/MessageTimes.h"
 
 #include <ctime>
 #include <cwchar>
 
+#include "app/text/MessageMarkup.h"
 #include "app/text/StringTable.h"
-#include "mainwnd/messages/MessageMarkup.h"
 
 namespace messageview {
 
