@@ -8,6 +8,7 @@
 #include "duilib/PaintManager.h"
 #include "FontBinding.h"
 #include "NativeEdit.h"
+#include "RichEditClicks.h"
 #include "quennet/SystemLibraries.h"
 #include "Render.h"
 
@@ -113,6 +114,10 @@ class CRichEditUI::NativeHost final : public detail::INativeEditHost {
 
   bool OnNativeMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes) override {
     HWND child = m_edit.m_hWndRich;
+    if (detail::TakeRepeatedClick(child, uMsg, lParam)) {
+      lRes = 0;
+      return true;
+    }
     switch (uMsg) {
       case WM_MOUSEWHEEL: {
         // Over the text the child scrolls itself; otherwise the wheel goes to
