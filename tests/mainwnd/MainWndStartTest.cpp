@@ -73,30 +73,27 @@ TEST_F(MainWndStartTest, AFailedStepEndsTheChainSilently) {
   EXPECT_EQ(syncs.Count(), 0);
 }
 
-TEST_F(MainWndStartTest, UnreadAtStartPlaysTheSoundOnceAndBlinksThoughTheWindowIsShown) {
+TEST_F(MainWndStartTest, UnreadAtStartPlaysTheSoundOnceAndTheShownWindowKeepsNoBlinkTimer) {
   // An earlier session left zhou's unread counts in the cache.
   ASSERT_TRUE(core::FetchMainWindowData());
   StepRunner script;
-  auto blinked = [this] {
-    // A dark phase (no picture) after the window was shown.
-    const auto calls = TrayCalls();
-    return std::any_of(calls.begin(), calls.end(), [](const CRecordingPlatform::Call& call) {
-      return call.message == NIM_MODIFY && call.icon == nullptr;
-    });
-  };
-  script.WaitFor("the blink", blinked).Do("check and close", [this] {
-    EXPECT_TRUE(IsWindowVisible(MainWindow()));
-    const auto sounds = m_platform.CallsOf(PlatformCall::PlaySound);
-    ASSERT_EQ(sounds.size(), 1u);
-    EXPECT_EQ(sounds[0].text, mireloomwnd::MessageSoundPath());
-    EXPECT_NE(sounds[0].flags & SND_ASYNC, 0u);
-    const auto tray = TrayCalls();
-    ASSERT_FALSE(tray.empty());
-    EXPECT_EQ(tray.front().message, static_cast<DWORD>(NIM_ADD));
-    EXPECT_EQ(tray.front().caption, L"Corvanel") << "the tip";
-    EXPECT_NE(tray.front().icon, nullptr);
-    CloseMainWindow();
-  });
+  script.WaitFor("the shown window", [] { return MainWindow() && IsWindowVisible(MainWindow()); })
+      .Do("check and close", [this] {
+        // A blink left running would wake the thread every 400 ms while the
+        // window stays shown; killing a timer that is not there fails.
+        EXPECT_FALSE(KillTimer(MainWindow(), mireloomwnd::kTrayBlinkTimer)) << "the blink outlived the show";
+        const auto sounds = m_platform.CallsOf(PlatformCall::PlaySound);
+        ASSERT_EQ(sounds.size(), 1u);
+        EXPECT_EQ(sounds[0].text, mireloomwnd::MessageSoundPath());
+        EXPECT_NE(sounds[0].flags & SND_ASYNC, 0u);
+        const auto tray = TrayCalls();
+        ASSERT_FALSE(tray.empty());
+        EXPECT_EQ(tray.front().message, static_cast<DWORD>(NIM_ADD));
+        EXPECT_EQ(tray.front().caption, L"Corvanel") << "the tip";
+        EXPECT_NE(tray.front().icon, nullptr);
+        EXPECT_NE(tray.back().icon, nullptr) << "the tray is left with the normal icon";
+        CloseMainWindow();
+      });
   RunMainWindow(script);
 }
 

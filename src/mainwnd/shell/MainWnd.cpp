@@ -189,7 +189,8 @@ void MainWnd::CreateNativeMenus() {
 
 void MainWnd::PlayUnreadAtStart() {
   if (mireloom::ChatManager::DefaultManager()->NumUnreadInCurrentTeam().num_unread == 0) return;
-  // The window is not shown yet, so the blink starts although it opens next.
+  // The window is not shown yet, so the blink starts; the show that follows
+  // ends it, as it ends every blink.
   StartTrayBlink();
   m_attention->PlayMessageSound();
 }

@@ -92,6 +92,11 @@ LRESULT MainWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     case WM_LANGUAGE_CHANGED:
       OnLanguageChanged(static_cast<int>(wParam));
       break;
+    case WM_SHOWWINDOW:
+      // Also the show right after the start, which began a blink for the
+      // unread counts the cache held.
+      if (wParam) m_attention->EndBlinkForShownWindow();
+      break;
     case WM_TIMER:
       OnTimer(wParam);
       break;

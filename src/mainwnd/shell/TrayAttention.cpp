@@ -126,6 +126,11 @@ void CTrayAttention::StopBlink() {
   SetIcon(m_appIcon.get());
 }
 
+void CTrayAttention::EndBlinkForShownWindow() {
+  // Only a running blink: the icon may be grey for a lost network.
+  if (KillTimer(m_window.GetHWND(), kTrayBlinkTimer)) SetIcon(m_appIcon.get());
+}
+
 void CTrayAttention::ToggleIcon() {
   SetIcon(m_trayIconData.hIcon == m_appIcon.get() ? m_blankIcon : m_appIcon.get());
 }

@@ -38,6 +38,10 @@ class CTrayAttention final {
   void OnNetworkStateChecked(bool online);
   void StartBlink();
   void StopBlink();
+  // A window that has just become visible ends a blink that runs: the tray
+  // blinks only for a hidden window, and its timer would otherwise wake the
+  // thread every 400 ms for as long as the window stays shown.
+  void EndBlinkForShownWindow();
   void ToggleIcon();
   void StartTaskbarFlash();
   void StopTaskbarFlash();
