@@ -127,6 +127,48 @@ TEST_F(MessageFlowTest, ANewDayGetsASeparatorInADirectConversationAndForWhatIsSe
   RunMainWindow(script);
 }
 
+// The whole of the entry lies inside the view's inner rectangle.
+bool ShowsWhole(CListUI* view, CControlUI* entry) {
+  const RECT inner = view->GetInnerRect();
+  const RECT& at = entry->GetPos();
+  return at.top >= inner.top && at.bottom <= inner.bottom && at.bottom > at.top;
+}
+
+TEST_F(MessageFlowTest, AMessageIntoAViewAtItsEndIsShownAtTheEndInTheNextPaint) {
+  const auto inject = [](const std::string& text) {
+    mireloom::Message::Data message;
+    message.channel_id = "im-zhou-notice";
+    message.channel_type = mireloom::Message::kDirectMessage;
+    message.uid = "usr-notice";
+    message.content = text;
+    message.timestamp = static_cast<int64_t>(std::time(nullptr));
+    core::InjectMessage(message);
+  };
+  const auto shownInView = [](const std::wstring& text) {
+    return Testing::PumpUntil([&text] { return EndsWith(ViewLines(), {text}); }, 5000);
+  };
+  StepRunner script;
+  WaitForFilledList(script)
+      .Do("open the notices", [] { ASSERT_TRUE(Testing::Click(MainWindow(), L"imItem_im-zhou-notice")); })
+      .WaitFor("a full page at its end", [] {
+        CListUI* view = MessageView();
+        return view && view->GetScrollRange().cy > 0 && view->GetScrollPos().cy == view->GetScrollRange().cy;
+      })
+      .Do("a burst, then one more", [&] {
+        for (int i = 0; i < 3; ++i) inject("连发 " + std::to_string(i));
+        inject("最新一条");
+        ASSERT_TRUE(shownInView(L"最新一条"));
+        // The view's one-shot scroll must not be what shows it.
+        KillTimer(MainWindow(), mireloomwnd::kScrollToEndTimer);
+        UpdateWindow(MainWindow());
+        CListUI* view = MessageView();
+        EXPECT_EQ(view->GetScrollPos().cy, view->GetScrollRange().cy) << "the view stayed at its end";
+        EXPECT_TRUE(ShowsWhole(view, view->GetItemAt(view->GetCount() - 1))) << "the newest item is in sight";
+        CloseMainWindow();
+      });
+  RunMainWindow(script);
+}
+
 TEST_F(MessageFlowTest, UnreadCountsDrawAttentionByWhetherTheWindowIsShown) {
   size_t flashes = 0;
   size_t sounds = 0;

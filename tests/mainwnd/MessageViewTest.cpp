@@ -261,6 +261,12 @@ TEST_F(MessageViewTest, PicturesComeFromTheCacheOnceDownloaded) {
         EXPECT_FALSE(picture().empty()) << "shown from the cache at once";
         ASSERT_TRUE(Testing::Click(MainWindow(), L"channelItem_chn-showcase"));
       })
+      .WaitFor("the showcase at its end", [] {
+        CListUI* view = MessageView();
+        return view && view->GetScrollRange().cy > 0 && view->GetScrollPos().cy == view->GetScrollRange().cy;
+      })
+      // The shares' avatars are looked up once their items come into sight.
+      .Do("to its top", [] { MessageView()->HomeUp(); })
       .WaitFor("the services' avatars", [] {
         const auto service = mireloom::ServiceManager::DefaultManager()->FetchServiceFromCacheByServiceId("svc-tasks");
         const auto requests = core::HttpRequests();

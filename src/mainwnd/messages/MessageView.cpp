@@ -107,7 +107,19 @@ bool CMessageView::IsScrolledToTop() const {
   return position.cx == 0 && position.cy == 0;
 }
 
-void CMessageView::ScrollToEndSoon() { SetTimer(m_window.GetHWND(), kScrollToEndTimer, kScrollToEndMs, nullptr); }
+void CMessageView::ScrollToEndSoon() {
+  // A view at its end stays there: the items just added are laid out and
+  // shown at the end in the next paint, a burst's in one, and the tick then
+  // finds nothing to move. A view the user scrolled up waits for the tick.
+  if (IsScrolledToEnd()) m_list->EndDown();
+  SetTimer(m_window.GetHWND(), kScrollToEndTimer, kScrollToEndMs, nullptr);
+}
+
+bool CMessageView::IsScrolledToEnd() const {
+  // Before the next layout the position and range are those of the last
+  // one, which the items added since have not changed.
+  return m_list && m_list->GetScrollPos().cy >= m_list->GetScrollRange().cy;
+}
 
 void CMessageView::ScrollToEnd() {
   KillTimer(m_window.GetHWND(), kScrollToEndTimer);

@@ -48,8 +48,11 @@ class CMessageView final {
   void AddDaySeparator(int64_t timestamp);
   [[nodiscard]] static bool IsSameDay(int64_t first, int64_t second);
   // The view scrolls to its end once the window's timer ticks, after the
-  // items just added have been laid out.
+  // items just added have been laid out; one already at its end shows them
+  // at the end in the next paint.
   void ScrollToEndSoon();
+  // At the end of what the last layout placed (an empty view is).
+  [[nodiscard]] bool IsScrolledToEnd() const;
   // The timer's tick.
   void ScrollToEnd();
 
