@@ -250,7 +250,7 @@ TEST_F(RichEditTest, ALongPasteGoesInWholeAsOneChangeAndInShortRuns) {
   EXPECT_EQ(recorder.Count(L"textchanged"), 1u) << "one change, not one for each face";
   // The joined emoji in the emoji face (the last half of a run reads back
   // mixed with what follows it).
-  EXPECT_EQ(Faces(child, L"").substr(expected.find(L'\U0001F469'), 4), L"eeee");
+  EXPECT_EQ(Faces(child, L"").substr(expected.find(L"\U0001F469"), 4), L"eeee");
 
   // Wine's rich edit wraps a line in time that grows with the length of the
   // run it breaks, so no run may be long: within every 257 characters the
