@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs one window test program on its own X display with its own Wine server.
-# Usage: own-display.sh <name> <program> [arguments...]
+# Usage: own-display.sh <name> <prepared prefix> <program> [arguments...]
 #
 # The foreground window, the keyboard focus and the demo service's store belong
 # to a Wine server, and a Wine server belongs to a prefix: test programs that
@@ -8,8 +8,11 @@
 # The private prefix copies the prepared one; its system folder, the bulk of
 # it, is hard-linked, since no test writes there.
 set -uo pipefail
-name=${1:?name}; shift
-shared=${WINEPREFIX:?the prepared prefix}
+name=${1:?name}; shared=${2:?prepared prefix}; shift 2
+if [ ! -f "$shared/.corvanel-ready" ]; then
+  echo "own-display: $shared is not a prepared prefix; run the tests with scripts/test.sh" >&2
+  exit 1
+fi
 own=$(dirname "$shared")/prefixes/$name
 
 refresh_prefix() {
