@@ -39,11 +39,11 @@ class ImageViewerWndTest : public FilesWindowTest {
     FilesWindowTest::TearDown();
   }
 
-  void OpenViewer(const std::function<void(HWND)>& script) {
+  void OpenViewer(const std::function<void(HWND)>& script, const wchar_t* title = L"a:b/c.png") {
     const std::wstring address = Utf8ToWide(files::DownloadAddress("ent-img-large", "team-demo"));
     OpenAndRun(
         WindowSlot::ImageViewerWnd, L"ImageViewerWnd",
-        [&] { WindowManager::GetInstance()->ShowImageViewerWnd(m_picture.c_str(), address.c_str(), L"a:b/c.png"); },
+        [&] { WindowManager::GetInstance()->ShowImageViewerWnd(m_picture.c_str(), address.c_str(), title); },
         [&](HWND window) {
           // The toolbar shows while the mouse is inside the window.
           ::SendMessageW(window, WM_MOUSEMOVE, 0, At(300, 200));
@@ -174,8 +174,10 @@ TEST_F(ImageViewerWndTest, MaximisingSwapsTheSystemButtonsAndRefitsThePicture) {
   });
 }
 
-// The chosen file is replaced only by a whole download, which goes beside
-// it first: a failed one (a full disk) leaves the old file as it was.
+// The name offered is the sender's title made harmless, ending in the
+// shown picture's own type. The chosen file is replaced only by a whole
+// download, which goes beside it first: a failed one (a full disk) leaves
+// the old file as it was.
 TEST_F(ImageViewerWndTest, SavingOffersACleanNameAndReplacesTheFileOnlyWithAWholeDownload) {
   struct Case {
     bool succeeds;
@@ -201,10 +203,10 @@ TEST_F(ImageViewerWndTest, SavingOffersACleanNameAndReplacesTheFileOnlyWithAWhol
       EXPECT_EQ(left, INVALID_HANDLE_VALUE) << "left behind: " << WideToUtf8(found.cFileName);
       if (left != INVALID_HANDLE_VALUE) FindClose(left);
     }
-  });
+  }, L"a:b/c\u202Egnp.hta. .");
   const auto dialogs = m_platform.CallsOf(PlatformCall::SaveFileDialog);
   ASSERT_EQ(dialogs.size(), 3u);
-  EXPECT_EQ(dialogs[1].caption, L"a-b-c.png");
+  EXPECT_EQ(dialogs[1].caption, L"a-b-cgnp.png");
   EXPECT_EQ(dialogs[1].flags, UINT(OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_EXPLORER | OFN_NOCHANGEDIR));
   EXPECT_EQ(dialogs[1].folder, GetPicturesFolder());
   EXPECT_FALSE(dialogs[1].folder.empty());

@@ -68,6 +68,36 @@ TEST(ViewerLogicTest, SaveDialogOffersACleanNameAndTheTitlesType) {
   EXPECT_EQ(files::SaveFilter(L"", L"Picture", L"All files"), std::wstring(L"All files\0*.*\0\0", 15));
 }
 
+// The title is the sender's: what it says about the file's type, in its
+// extension or in characters that turn the text around, is not believed.
+TEST(ViewerLogicTest, TheSavedNameEndsInThePicturesOwnTypeAndHidesNothing) {
+  using files::PictureType;
+  struct Case {
+    const wchar_t* title;
+    PictureType type;
+    const wchar_t* offered;
+  };
+  const Case cases[] = {
+      {L"photo.png", PictureType::Png, L"photo.png"},
+      {L"photo.JPEG", PictureType::Jpeg, L"photo.JPEG"},
+      {L"evil\u202Egnp.hta", PictureType::Png, L"evilgnp.png"},
+      {L"invoice.png.lnk", PictureType::Jpeg, L"invoice.png.jpg"},
+      {L"run.hta. . .", PictureType::Gif, L"run.gif"},
+      {L"a\u200Bb\u2066c\r\n.png", PictureType::Png, L"abc.png"},
+      {L" . ", PictureType::Png, L"picture.png"},
+      {L"con.png", PictureType::Png, L"_con.png"},
+      {L"report.2024", PictureType::Unknown, L"report.png"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(files::SafeSaveName(c.title, c.type), c.offered);
+  }
+  EXPECT_EQ(files::PictureTypeOfBytes("\x89PNG\r\n\x1a\n...."), PictureType::Png);
+  EXPECT_EQ(files::PictureTypeOfBytes("\xFF\xD8\xFF\xE0"), PictureType::Jpeg);
+  EXPECT_EQ(files::PictureTypeOfBytes("GIF89a"), PictureType::Gif);
+  EXPECT_EQ(files::PictureTypeOfBytes("<html><script>"), PictureType::Unknown);
+  EXPECT_EQ(files::PictureTypeOfBytes(""), PictureType::Unknown);
+}
+
 TEST(ViewerLogicTest, ALongTitleLosesTheEndOfItsStemButKeepsItsExtension) {
   const std::wstring title = std::wstring(300, L'图') + L".png";
   const std::wstring fitted = files::FitNameToBuffer(title);

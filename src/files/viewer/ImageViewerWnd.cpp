@@ -13,6 +13,7 @@
 #include "app/ui/WindowConventions.h"
 #include "duilib/ImageFiles.h"
 #include "files/FilesMessages.h"
+#include "files/UploadLogic.h"
 #include "files/viewer/SavedImageDownloads.h"
 #include "files/viewer/UUCenterUI.h"
 #include "quennet/EventLog.h"
@@ -266,13 +267,15 @@ void ImageViewerWnd::Rotate() {
 // ---- Saving ---------------------------------------------------------------------------------
 
 void ImageViewerWnd::SaveAs() {
-  const std::wstring original = m_title;
+  // The title and its extension are the sender's: the name offered ends in
+  // the extension of what the picture is.
+  const files::PictureType type = ShownPictureType();
   m_title = files::CleanNameForSaving(m_title);
-  const std::wstring offered = files::FitNameToBuffer(m_title);
+  const std::wstring offered = files::FitNameToBuffer(files::SafeSaveName(m_title, type));
   wcsncpy(m_fileName, offered.c_str(), files::kSaveNameBufferLength - 1);
   m_fileName[files::kSaveNameBufferLength - 1] = L'\0';
 
-  const std::wstring extension = files::ExtensionOf(original);
+  const std::wstring extension = files::ExtensionOf(offered);
   const std::wstring filter =
       files::SaveFilter(extension, LocalizedText("SaveImageTypeLabel"), LocalizedText("SaveAllTypeLabel"));
   const std::wstring dialogTitle = LocalizedText("SaveAsLabel");
@@ -295,6 +298,16 @@ void ImageViewerWnd::SaveAs() {
   RequestRedirectLocation(WideToAnsi(m_imageAddress), [path](const std::string& location) {
     DownloadSavedImage(AnsiToWide(location), path);
   });
+}
+
+files::PictureType ImageViewerWnd::ShownPictureType() const {
+  if (m_currentIndex >= 0 && static_cast<size_t>(m_currentIndex) < m_images.size()) {
+    const std::optional<std::string> head = files::ReadFileHead(m_images[static_cast<size_t>(m_currentIndex)].GetData());
+    const files::PictureType sniffed = head ? files::PictureTypeOfBytes(*head) : files::PictureType::Unknown;
+    if (sniffed != files::PictureType::Unknown) return sniffed;
+  }
+  // Nothing shown to tell it by: the title's extension when it names a picture.
+  return files::PictureTypeOfExtension(files::ExtensionOf(files::CleanNameForSaving(m_title)));
 }
 
 void ImageViewerWnd::DownloadSavedImage(const std::wstring& address, const std::wstring& path) {

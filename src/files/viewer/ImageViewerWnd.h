@@ -69,6 +69,8 @@ class ImageViewerWnd final : public DuiLib::WindowImplBase {
   void ApplyZoom();
   void Rotate();
   void SaveAs();
+  // What the shown picture is, by its bytes.
+  [[nodiscard]] files::PictureType ShownPictureType() const;
   void DragImage(POINT point);
   void DragWindow(POINT point);
   void ShowEdgeButtons(POINT point, const RECT& client);

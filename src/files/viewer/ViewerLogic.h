@@ -42,6 +42,22 @@ enum class ZoomCommand { Fit = 1, In = 2, Out = 3 };
 // end of its stem and keeps its extension.
 [[nodiscard]] std::wstring FitNameToBuffer(const std::wstring& name, size_t bufferLength = kSaveNameBufferLength);
 
+// The kinds of picture the viewer shows, told by their first bytes.
+enum class PictureType { Unknown, Png, Jpeg, Gif, Bmp, Tiff };
+[[nodiscard]] PictureType PictureTypeOfBytes(const std::string& head);
+// The type an extension names ("jpeg" and "JPG" name Jpeg); Unknown for any
+// other extension.
+[[nodiscard]] PictureType PictureTypeOfExtension(const std::wstring& extension);
+// "png", "jpg", "gif", "bmp" or "tif"; "" for Unknown.
+[[nodiscard]] std::wstring ExtensionOfPictureType(PictureType type);
+
+// The name a picture of that type is offered under: the title without
+// control and direction characters, with the characters a file name cannot
+// hold replaced by "-", without trailing dots and spaces, and ending in the
+// type's extension, whatever extension the sender gave it ("picture" when
+// nothing is left of the title). A type of Unknown is taken as Png.
+[[nodiscard]] std::wstring SafeSaveName(const std::wstring& title, PictureType type);
+
 // The save dialog's filter for the extension: one entry, ended by the double
 // NUL the dialog requires. Without an extension, every file.
 [[nodiscard]] std::wstring SaveFilter(const std::wstring& extension, const std::wstring& typeLabel,
