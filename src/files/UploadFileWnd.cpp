@@ -3,15 +3,14 @@
 #include "app/frame/WindowManager.h"
 #include "app/text/StringTable.h"
 #include "app/text/TextHelpers.h"
-#include "app/ui/BusyButton.h"
 #include "app/ui/PlatformSeam.h"
 #include "app/ui/SkinControls.h"
 #include "app/ui/WindowConventions.h"
 #include "duilib/ImageFiles.h"
+#include "files/BackgroundUploads.h"
 #include "files/FileTexts.h"
 #include "files/list/ThumbnailBoxes.h"
 #include "files/UploadLogic.h"
-#include "mireloom/ChatManager.h"
 #include "quennet/EventLog.h"
 
 namespace mireloomwnd {
@@ -21,8 +20,6 @@ using namespace DuiLib;
 namespace {
 
 constexpr int kChannelKind = 1;
-constexpr UINT_PTR kUploadingTimer = 1;
-constexpr BusyKeys kUploadingKeys{"UploadingOne", "UploadingTwo", "UploadingThree"};
 
 }  // namespace
 
@@ -81,70 +78,30 @@ bool UploadFileWnd::SendFile() {
     quennet::log_error("Upload of %s cancelled: the file cannot be read", m_filePath.c_str());
     return false;
   }
-  const std::string name = m_nameEdit ? WideToUtf8(m_nameEdit->GetText().GetData())
-                                      : WideToUtf8(AnsiToWide(files::FileNameOfPath(m_filePath)));
-  const std::string mime =
-      files::MimeTypeToSend(Platform().SniffMimeType(head->data(), static_cast<DWORD>(head->size())));
-  mireloom::ChatManager::DefaultManager()->SendFileMessage(
-      m_filePath, name, mime, m_chatId, m_chatKind == kChannelKind,
-      [guard = m_guard.Token(), this](bool ok, const std::string& error) {
-        CUiThread::Post(guard, [this, ok, error] { OnUploaded(ok, error); });
-      });
+  files::UploadRequest request;
+  request.pathCp936 = m_filePath;
+  request.sharedName = m_nameEdit ? WideToUtf8(m_nameEdit->GetText().GetData())
+                                  : WideToUtf8(AnsiToWide(files::FileNameOfPath(m_filePath)));
+  request.mime = files::MimeTypeToSend(Platform().SniffMimeType(head->data(), static_cast<DWORD>(head->size())));
+  request.chatId = m_chatId;
+  request.toChannel = m_chatKind == kChannelKind;
+  files::CBackgroundUploads::Instance().Start(request);
   return true;
-}
-
-// A big file takes a while: the upload button shows the busy look until the
-// upload is done. Cancel and the close button (and Esc, which presses it)
-// could not stop it and would leave its outcome unseen: they are off
-// meanwhile.
-void UploadFileWnd::SetUploading(bool uploading) {
-  m_uploading = uploading;
-  SetButtonLook(m_uploadButton, uploading ? ButtonLook::Busy : ButtonLook::Idle,
-                LocalizedText(uploading ? kUploadingKeys.three : "UploadButtonLabel"));
-  for (CButtonUI* button : {m_cancelButton, m_closeButton}) {
-    if (button) button->SetEnabled(!uploading);
-  }
-  if (uploading) {
-    SetTimer(GetHWND(), kUploadingTimer, kBusyTickMs, nullptr);
-  } else {
-    KillTimer(GetHWND(), kUploadingTimer);
-  }
-}
-
-void UploadFileWnd::OnUploaded(bool ok, const std::string& error) {
-  if (!GetHWND()) return;
-  if (ok) {
-    WindowManager::GetInstance()->CloseUploadFileWnd();
-    return;
-  }
-  quennet::log_error("Upload of %s failed: %s", m_filePath.c_str(), error.c_str());
-  SetUploading(false);
-  Platform().ShowMessageBox(GetHWND(), LocalizedText("UploadFailed"), LocalizedText("UploadWndTitle"), MB_OK);
-}
-
-LRESULT UploadFileWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
-  // Alt+F4 and the system menu wait for the outcome too; the window manager
-  // still closes the window once the upload is done.
-  if (uMsg == WM_CLOSE && m_uploading && wParam != kManagedCloseResult) return 0;
-  if (uMsg == WM_TIMER && wParam == kUploadingTimer && m_uploadButton) {
-    const std::wstring next = NextBusyText(m_uploadButton->GetText().GetData(), kUploadingKeys);
-    if (!next.empty()) m_uploadButton->SetText(next.c_str());
-    return 0;
-  }
-  return WindowImplBase::HandleMessage(uMsg, wParam, lParam);
 }
 
 void UploadFileWnd::Notify(TNotifyUI& msg) {
   if (msg.sType == L"click" && msg.pSender) {
-    if (msg.pSender == m_uploadButton && !m_uploading) {
-      // A file that cannot be read is not sent: the window closes as if cancelled.
-      if (SendFile()) {
-        SetUploading(true);
-      } else {
-        WindowManager::GetInstance()->CloseUploadFileWnd();
-      }
-    } else if ((msg.pSender == m_cancelButton || msg.pSender == m_closeButton) && !m_uploading) {
+    if (msg.pSender == m_uploadButton) {
+      const bool sent = SendFile();
+      const std::wstring name = AnsiToWide(files::FileNameOfPath(m_filePath));
       WindowManager::GetInstance()->CloseUploadFileWnd();
+      // Said once this window is gone, over the main window.
+      if (!sent) files::TellUploadFailed(name);
+      return;
+    }
+    if (msg.pSender == m_cancelButton || msg.pSender == m_closeButton) {
+      WindowManager::GetInstance()->CloseUploadFileWnd();
+      return;
     }
   }
   WindowImplBase::Notify(msg);

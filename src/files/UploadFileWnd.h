@@ -3,13 +3,11 @@
 // Confirms sending one local file into a conversation: a preview (the
 // picture itself, or the icon of the file's type), the name under which the
 // file is shared, and the upload button, which hands the file to the core
-// library. The window stays, busy, until the upload is done (no way of
-// closing it works meanwhile): then it closes, or, when the upload failed,
-// says so and is ready for another try.
+// library. The window closes at once: the upload goes on in the background
+// (files/BackgroundUploads.h) while the user keeps working.
 
 #include <string>
 
-#include "app/ui/UiThread.h"
 #include "app/ui/WndShadow.h"
 #include "duilib/UIlib.h"
 
@@ -27,15 +25,12 @@ class UploadFileWnd final : public DuiLib::WindowImplBase {
   LRESULT OnCreate(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
   void InitWindow() override;
   void Notify(DuiLib::TNotifyUI& msg) override;
-  LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
   void OnFinalMessage(HWND hWnd) override;
 
  private:
   void ShowPreview();
-  // Hands the file to the core library; false (logged) when it cannot be read.
+  // Hands the file over to go in the background; false (logged) when it cannot be read.
   bool SendFile();
-  void SetUploading(bool uploading);
-  void OnUploaded(bool ok, const std::string& error);
 
   CWndShadow m_shadow;
   std::string m_chatId;
@@ -46,8 +41,6 @@ class UploadFileWnd final : public DuiLib::WindowImplBase {
   DuiLib::CButtonUI* m_cancelButton = nullptr;
   DuiLib::CButtonUI* m_previewButton = nullptr;
   DuiLib::CButtonUI* m_closeButton = nullptr;
-  bool m_uploading = false;
-  CLifetimeGuard m_guard;  // last member: a late completion finds the window gone first
 };
 
 }  // namespace mireloomwnd

@@ -1,7 +1,7 @@
 // The real program's file roads: a picture picked in the system's open
 // dialog from a folder of its own is sent, every window still opens after the
 // dialog, the image viewer shows the picture itself unless it is too large to
-// decode, and the upload window stays until its upload is done.
+// decode, and a big upload goes on in the background.
 
 #include <windows.h>
 #include <gdiplus.h>
@@ -29,10 +29,6 @@ constexpr POINT kNewestPicture = {475, 497};
 // The join dialog's close button.
 constexpr POINT kJoinDialogClose = {433, 26};
 constexpr COLORREF kViewBackground = RGB(0xFF, 0xFF, 0xFF);
-// The upload window's close button, and the edge of its upload button, white while busy.
-constexpr POINT kUploadWindowClose = {487, 24};
-constexpr POINT kUploadButtonEdge = {400, 405};
-constexpr COLORREF kBusyButtonWhite = RGB(0xFF, 0xFF, 0xFF);
 
 class FileRoadTest : public ProgramRoadTest {
  protected:
@@ -161,9 +157,11 @@ TEST_F(FileRoadTest, APictureAboveThePixelBudgetKeepsItsThumbnailInTheViewer) {
   EXPECT_TRUE(SaveScreenshot(viewer, Shot(L"23-image-viewer-too-large.png")));
 }
 
-// While a big file goes, neither the close button nor Esc closes the upload
-// window: it closes when the upload is done, so that its outcome is seen.
-TEST_F(FileRoadTest, TheUploadWindowStaysUntilItsUploadIsDone) {
+// A big file goes in the background: the upload window closes as soon as the
+// user confirms, the main window stays in use, quitting meanwhile says the
+// upload would be dropped and lets the user stay, and the file's message
+// shows once the file is stored.
+TEST_F(FileRoadTest, ABigUploadGoesOnInTheBackgroundAndQuittingMeanwhileAsksFirst) {
   const test_support::BigFile file(L"big-upload.bin", 160);
   ASSERT_TRUE(file.Written());
   ProgramDriver program;
@@ -172,18 +170,16 @@ TEST_F(FileRoadTest, TheUploadWindowStaysUntilItsUploadIsDone) {
   ASSERT_NE(upload, nullptr) << "no upload window";
   const char* shared = "分享了文件: big-upload.bin";
   ProgramDriver::ClickAt(upload, UploadWindowButton().x, UploadWindowButton().y);
-  ASSERT_TRUE(WaitUntil([upload] { return ScreenPixel(upload, kUploadButtonEdge) == kBusyButtonWhite; }, 10000))
-      << "the upload window never looked busy";
-  ProgramDriver::ClickAt(upload, kUploadWindowClose.x, kUploadWindowClose.y);
-  PostMessageW(upload, WM_KEYDOWN, VK_ESCAPE, 1);
-  PostMessageW(upload, WM_KEYUP, VK_ESCAPE, 0xC0000001);
-  // A window that obeyed would be gone at once, long before the file is.
-  const bool closedAtOnce = WaitUntil([upload] { return !IsWindow(upload); }, 2000);
-  EXPECT_TRUE(!closedAtOnce || EventLog().find(shared) != std::string::npos) << "closed while the file went";
-  EXPECT_TRUE(SaveScreenshot(upload, Shot(L"25-upload-busy-after-close.png")));
+  ASSERT_TRUE(program.WaitForWindowGone(L"UploadFileWnd", 5000)) << "the upload window stayed";
+  EXPECT_EQ(EventLog().find(shared), std::string::npos) << "the window waited for the upload";
+  EXPECT_TRUE(IsWindowEnabled(main)) << "the main window is held";
+
+  CloseMainWindow(main);
+  const std::wstring asked = CloseMessageBox(program, L"25-quit-while-uploading.png", IDNO);
+  EXPECT_NE(asked.find(L"big-upload.bin"), std::wstring::npos) << testing::PrintToString(asked);
   EXPECT_TRUE(WaitForLogLine(shared, 60000)) << "the upload never ended";
   EXPECT_EQ(EventLog().find("Upload of"), std::string::npos) << "the upload failed";
-  EXPECT_TRUE(program.WaitForWindowGone(L"UploadFileWnd", 5000)) << "still open once the upload was done";
+  EXPECT_TRUE(IsWindow(main)) << "quit although the user stayed";
   CloseMainWindow(main);
   ASSERT_EQ(program.WaitForExit(), 0);
 }

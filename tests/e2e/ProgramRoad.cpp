@@ -111,7 +111,7 @@ void ProgramRoadTest::SignIn(HWND login, const wchar_t* user, const wchar_t* pas
   EXPECT_NE(GetWindowLongW(edits[1], GWL_STYLE) & ES_PASSWORD, 0) << "the second edit takes the password";
 }
 
-std::wstring ProgramRoadTest::CloseMessageBox(ProgramDriver& program, const wchar_t* screenshot) {
+std::wstring ProgramRoadTest::CloseMessageBox(ProgramDriver& program, const wchar_t* screenshot, int button) {
   HWND box = program.WaitForWindow(L"#32770", nullptr);
   if (!box) return L"";
   std::wstring text;
@@ -125,7 +125,7 @@ std::wstring ProgramRoadTest::CloseMessageBox(ProgramDriver& program, const wcha
       },
       reinterpret_cast<LPARAM>(&text));
   EXPECT_TRUE(SaveScreenshot(box, Shot(screenshot)));
-  PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
+  PostMessageW(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, button)));
   return text;
 }
 

@@ -45,8 +45,8 @@ class ProgramRoadTest : public testing::Test {
   HWND StartSignedInAsZhou(ProgramDriver& program, const wchar_t* teamScreenshot,
                            Account account = Account::Typed, const wchar_t* notice = nullptr);
   // The program's message box: its text once it shows (then it is closed
-  // with its OK button), or "" when none came.
-  static std::wstring CloseMessageBox(ProgramDriver& program, const wchar_t* screenshot);
+  // with that button), or "" when none came.
+  static std::wstring CloseMessageBox(ProgramDriver& program, const wchar_t* screenshot, int button = IDOK);
 
   static bool WaitForFirstSessionItem(HWND main, DWORD timeout_ms = 10000);
   // The session list's item at the index, in the main window at its first size.

@@ -1,12 +1,13 @@
 // The upload dialog: a picture's preview and the typed name sent with the
-// sniffed type, another file's icon and the generic type, both ways of
-// closing without sending, and a file that went away.
+// sniffed type, the upload going on in the background once the window has
+// closed, another file's icon and the generic type, both ways of closing
+// without sending, and a file that went away.
 
 #include <gtest/gtest.h>
 
 #include "app/text/TextHelpers.h"
-#include "app/ui/BusyButton.h"
 #include "duilib/testing.h"
+#include "files/BackgroundUploads.h"
 #include "FilesWindowTest.h"
 #include "support/TempFolder.h"
 #include "TestPictures.h"
@@ -61,46 +62,34 @@ TEST_F(UploadFileWndTest, APictureIsPreviewedAndSentUnderTheTypedName) {
   EXPECT_EQ(m_platform.CallsOf(PlatformCall::SniffMimeType)[0].count, 260u) << "the first 260 bytes";
 }
 
-// Until the upload is done the upload button has the busy look of the
-// sign-in buttons, and no way of closing the window works: Cancel and the
-// close button are off, Esc and Alt+F4 do nothing. A success closes the
-// window, a failure says so and leaves the window ready again.
-TEST_F(UploadFileWndTest, TheWindowIsBusyUntilTheUploadIsDone) {
+// The window closes as soon as the user confirms; the upload goes on in the
+// background. While it goes, leaving asks first (the answer No stays); a
+// failure is told with the file's name, and then nothing is left to ask about.
+TEST_F(UploadFileWndTest, TheWindowClosesAtOnceAndTheUploadGoesOnInTheBackground) {
   const std::wstring path = m_folder / L"report.pdf";
   ASSERT_TRUE(test_support::WriteFileBytes(path, "%PDF-1.4 report"));
+  auto& uploads = files::CBackgroundUploads::Instance();
+  ASSERT_TRUE(WaitFor([&] { return uploads.Running().empty(); })) << "an earlier test's upload still goes";
   mt::Script("ChatManager::SendFileMessage").Hold().Fail(500).Times(1);
   OpenUpload(path, [&](HWND window) {
-    auto* upload = ControlAs<CButtonUI>(window, L"upload_btn", L"Button");
-    for (const bool succeeds : {false, true}) {
-      ASSERT_TRUE(Testing::Click(window, L"upload_btn"));
-      const int held = mt::WaitForHeld("ChatManager::SendFileMessage");
-      ASSERT_NE(held, 0);
-      EXPECT_EQ(TextOf(window, L"upload_btn"), L"Uploading...");
-      EXPECT_EQ(upload->GetBkColor(), mireloomwnd::kBusyBkColor);
-      EXPECT_EQ(upload->GetTextColor(), mireloomwnd::kBusyTextColor);
-      EXPECT_FALSE(upload->IsMouseEnabled());
-      EXPECT_FALSE(upload->IsHot()) << "the hot look of the click hides the busy one";
-      EXPECT_FALSE(ControlAs<CButtonUI>(window, L"cancel_btn", L"Button")->IsEnabled());
-      EXPECT_FALSE(ControlAs<CButtonUI>(window, L"close_btn", L"Button")->IsEnabled());
-      Testing::PressKey(window, VK_ESCAPE);
-      ::SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
-      Testing::PumpPending();
-      ASSERT_TRUE(IsWindow(window)) << "closed before the outcome";
-      EXPECT_TRUE(WaitFor([&] { return TextOf(window, L"upload_btn") == L"Uploading."; })) << "the dots step";
-      Screenshot(window, L"upload_busy");
-      ASSERT_TRUE(mt::Release(held));
-      if (succeeds) break;
-      EXPECT_TRUE(WaitFor([&] { return m_platform.Count(PlatformCall::MessageBox) == 1; })) << "the failure is told";
-      EXPECT_EQ(m_platform.CallsOf(PlatformCall::MessageBox)[0].text, L"The file could not be uploaded.");
-      EXPECT_EQ(TextOf(window, L"upload_btn"), L"Upload");
-      EXPECT_TRUE(upload->IsMouseEnabled());
-      EXPECT_TRUE(ControlAs<CButtonUI>(window, L"cancel_btn", L"Button")->IsEnabled());
-      EXPECT_TRUE(ControlAs<CButtonUI>(window, L"close_btn", L"Button")->IsEnabled());
-      mt::Script("ChatManager::SendFileMessage").Hold();  // the next try is held too, and goes through
-    }
-    EXPECT_TRUE(WaitFor([&] { return WindowOf(L"UploadFileWnd") == nullptr; })) << "closes once the upload is done";
+    Retype(window, L"季度报告.pdf");
+    ASSERT_TRUE(Testing::Click(window, L"upload_btn"));
+    EXPECT_TRUE(WaitFor([&] { return WindowOf(L"UploadFileWnd") == nullptr; })) << "closes at once";
   });
-  EXPECT_TRUE(Uploaded(1));
+  const int held = mt::WaitForHeld("ChatManager::SendFileMessage");
+  ASSERT_NE(held, 0);
+  EXPECT_EQ(uploads.Running(), std::vector<std::wstring>{L"季度报告.pdf"});
+  m_platform.QueueMessageBoxResult(IDNO);
+  EXPECT_FALSE(uploads.ConfirmDropping(nullptr)) << "the user stays";
+  ASSERT_EQ(m_platform.Count(PlatformCall::MessageBox), 1u);
+  EXPECT_NE(m_platform.CallsOf(PlatformCall::MessageBox)[0].text.find(L"\n季度报告.pdf"), std::wstring::npos);
+
+  ASSERT_TRUE(mt::Release(held));
+  EXPECT_TRUE(WaitFor([&] { return m_platform.Count(PlatformCall::MessageBox) == 2; })) << "the failure is told";
+  EXPECT_EQ(m_platform.CallsOf(PlatformCall::MessageBox)[1].text, L"The file could not be uploaded.\n季度报告.pdf");
+  EXPECT_TRUE(uploads.Running().empty());
+  EXPECT_TRUE(uploads.ConfirmDropping(nullptr));
+  EXPECT_EQ(m_platform.Count(PlatformCall::MessageBox), 2u) << "nothing left to ask about";
 }
 
 TEST_F(UploadFileWndTest, AnotherFileShowsTheDefaultIconAndGoesAsGenericData) {
@@ -127,16 +116,18 @@ TEST_F(UploadFileWndTest, CancelAndCloseSendNothing) {
   EXPECT_EQ(m_platform.Count(PlatformCall::SniffMimeType), 0u);
 }
 
-TEST_F(UploadFileWndTest, AFileThatWentAwayIsNotSent) {
+TEST_F(UploadFileWndTest, AFileThatWentAwayIsNotSentAndTheUserIsTold) {
   const std::wstring path = m_folder / L"gone.txt";
   ASSERT_TRUE(test_support::WriteFileBytes(path, "soon gone"));
   OpenUpload(path, [&](HWND window) {
     ASSERT_TRUE(DeleteFileW(path.c_str()));
     ASSERT_TRUE(Testing::Click(window, L"upload_btn"));
-    EXPECT_TRUE(WaitFor([&] { return WindowOf(L"UploadFileWnd") == nullptr; })) << "closed as if cancelled";
+    EXPECT_TRUE(WaitFor([&] { return WindowOf(L"UploadFileWnd") == nullptr; })) << "closed";
   });
   mt::WaitIdle();
   EXPECT_TRUE(mt::ServiceUploads().empty());
+  ASSERT_EQ(m_platform.Count(PlatformCall::MessageBox), 1u) << "the failure is told";
+  EXPECT_EQ(m_platform.CallsOf(PlatformCall::MessageBox)[0].text, L"The file could not be uploaded.\ngone.txt");
   EXPECT_EQ(m_platform.Count(PlatformCall::SniffMimeType), 0u);
 }
 

@@ -6,6 +6,7 @@
 #include "app/frame/WindowManager.h"
 #include "app/storage/Settings.h"
 #include "app/ui/WindowConventions.h"
+#include "files/BackgroundUploads.h"
 #include "mainwnd/contacts/ContactsPanel.h"
 #include "mainwnd/MainWnd.h"
 #include "mainwnd/shell/ModuleBrowser.h"
@@ -19,6 +20,8 @@ namespace mireloomwnd {
 using namespace DuiLib;
 
 void MainWnd::Quit() {
+  // An upload still going would be dropped: the user may stay.
+  if (!files::CBackgroundUploads::Instance().ConfirmDropping(GetHWND())) return;
   SavePlacementAndCloseWindows();
   // The quit message ends each nested loop in turn; the windows, timers and
   // listeners end as they unwind.
@@ -77,6 +80,7 @@ void MainWnd::OnHidingCloseClicked(TNotifyUI&, const std::wstring&) { ::ShowWind
 void MainWnd::OnSignOutClicked(TNotifyUI&, const std::wstring&) { SignOut(); }
 
 void MainWnd::SignOut() {
+  if (!files::CBackgroundUploads::Instance().ConfirmDropping(GetHWND())) return;
   SavePlacementAndCloseWindows();
   // The next session's main window would otherwise find this one's module
   // browser and take its trees for built.
