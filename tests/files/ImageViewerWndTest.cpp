@@ -124,16 +124,32 @@ TEST_F(ImageViewerWndTest, DraggingMovesTheWindowUntilThePictureIsLargerThanIt) 
   });
 }
 
-TEST_F(ImageViewerWndTest, APictureThatCannotBeFetchedLeavesWhatItOpenedWithAndTheLogSaysWhy) {
-  quennet::ScopedLogCapture log;
-  OpenViewer([&](HWND window) {
-    ASSERT_TRUE(WaitFor([&] {
-      return log.Contains("The picture itself could not be fetched (the reply was 0): the thumbnail stays");
-    }));
-    Testing::PumpPending();
-    EXPECT_EQ(Picture(window)->GetImageWidth(), 1000);
-    EXPECT_EQ(Picture(window)->GetImageHeight(), 500);
-  });
+// The picture itself cannot be fetched: the viewer keeps the preview it
+// opened with and says why over it, or, with no preview, says so in the
+// picture's place instead of showing an empty window.
+TEST_F(ImageViewerWndTest, APictureThatCannotBeFetchedIsExplainedOverThePreviewOrInItsPlace) {
+  struct Case {
+    bool preview;
+    const wchar_t* shownIn;
+    const wchar_t* text;
+  };
+  const Case cases[] = {
+      {true, L"picture_notice", L"The picture itself could not be loaded: its preview is shown instead."},
+      {false, L"picture_missing", L"This picture could not be loaded."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(WideToUtf8(c.shownIn));
+    quennet::ScopedLogCapture log;
+    if (!c.preview) m_picture = m_folder / L"不在缓存.png";
+    OpenViewer([&](HWND window) {
+      ASSERT_TRUE(WaitFor([&] { return !TextOf(window, c.shownIn).empty(); })) << "nothing said";
+      EXPECT_EQ(TextOf(window, c.shownIn), c.text);
+      EXPECT_TRUE(Control(window, c.preview ? L"picture_notice_bar" : L"picture_missing_tile")->IsVisible());
+      EXPECT_TRUE(log.Contains("The picture itself could not be fetched (the reply was 0): the thumbnail stays"));
+      EXPECT_EQ(Picture(window)->GetImageWidth(), c.preview ? 1000 : 0);
+      if (!c.preview) Screenshot(window, L"image_viewer_no_picture");
+    });
+  }
 }
 
 // The picture itself is a small file of about 2 GB of pixels: the viewer
@@ -177,7 +193,7 @@ TEST_F(ImageViewerWndTest, MaximisingSwapsTheSystemButtonsAndRefitsThePicture) {
 // The name offered is the sender's title made harmless, ending in the
 // shown picture's own type. The chosen file is replaced only by a whole
 // download, which goes beside it first: a failed one (a full disk) leaves
-// the old file as it was.
+// the old file as it was, and is told.
 TEST_F(ImageViewerWndTest, SavingOffersACleanNameAndReplacesTheFileOnlyWithAWholeDownload) {
   struct Case {
     bool succeeds;
@@ -203,7 +219,10 @@ TEST_F(ImageViewerWndTest, SavingOffersACleanNameAndReplacesTheFileOnlyWithAWhol
       EXPECT_EQ(left, INVALID_HANDLE_VALUE) << "left behind: " << WideToUtf8(found.cFileName);
       if (left != INVALID_HANDLE_VALUE) FindClose(left);
     }
+    EXPECT_TRUE(WaitFor([&] { return m_platform.Count(PlatformCall::MessageBox) == 1; })) << "the failure is told";
   }, L"a:b/c\u202Egnp.hta. .");
+  ASSERT_EQ(m_platform.Count(PlatformCall::MessageBox), 1u) << "only the failed save is told";
+  EXPECT_EQ(m_platform.CallsOf(PlatformCall::MessageBox)[0].text, L"The picture could not be saved.\n" + target);
   const auto dialogs = m_platform.CallsOf(PlatformCall::SaveFileDialog);
   ASSERT_EQ(dialogs.size(), 3u);
   EXPECT_EQ(dialogs[1].caption, L"a-b-cgnp.png");

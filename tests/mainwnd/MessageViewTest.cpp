@@ -281,6 +281,37 @@ TEST_F(MessageViewTest, PicturesComeFromTheCacheOnceDownloaded) {
   RunMainWindow(script);
 }
 
+// A picture the service could not measure (one too large to) shows as a
+// plain tile that opens it, and no thumbnail of no size is asked for.
+TEST_F(MessageViewTest, APictureOfUnknownSizeShowsAPlainTile) {
+  StepRunner script;
+  WaitForFilledList(script).Do("unmeasured picture", [] {
+    ASSERT_TRUE(core::WaitIdle());
+    mireloom::Message::Data share = TextFrom("im-zhou-lin", "usr-lin", "分享了图片: 巨图.png",
+                                             static_cast<int64_t>(std::time(nullptr)) + 60);
+    share.content_type = mireloom::Message::kImageShare;
+    share.entity_json = R"({"entity_id":"ent-huge","entity_type":1,"title":"巨图.png","path":"t1/huge",)"
+                        R"("file_extension":"png","thumb_width":0,"thumb_height":0})";
+    core::PreloadMessages({share});
+    ASSERT_TRUE(Testing::Click(MainWindow(), L"imItem_im-zhou-lin"));
+    const auto tiles = ControlsUnder(MessageView(), [](CControlUI* c) {
+      return c->GetName() == L"image_t1/huge.png" && c->GetInterface(L"Button");
+    });
+    ASSERT_EQ(tiles.size(), 1u);
+    EXPECT_TRUE(tiles[0]->IsVisible());
+    EXPECT_EQ(tiles[0]->GetFixedWidth(), 120);
+    EXPECT_EQ(tiles[0]->GetFixedHeight(), 120);
+    EXPECT_NE(std::wstring(static_cast<CButtonUI*>(tiles[0])->GetNormalImage().GetData()).find(L"file_type_image"),
+              std::wstring::npos);
+    ASSERT_TRUE(core::WaitIdle());
+    for (const core::HttpRecord& request : core::HttpRequests()) {
+      EXPECT_EQ(request.url.find("t1/huge_"), std::string::npos) << request.url;
+    }
+    CloseMainWindow();
+  });
+  RunMainWindow(script);
+}
+
 TEST_F(MessageViewTest, SharesThatCannotBeReadShowNothingButComments) {
   StepRunner script;
   WaitForFilledList(script)

@@ -53,6 +53,15 @@ void LogFetchFailure(const std::string& reason) {
   quennet::log_error("The picture itself could not be fetched (%s): the thumbnail stays", reason.c_str());
 }
 
+// From any thread: a message box over the main window names the file not saved.
+void TellSaveFailed(const std::wstring& path) {
+  CUiThread::Post([path] {
+    const HWND main = mireloomwnd::WindowManager::GetInstance()->FindParent(mireloomwnd::ParentKind::MainWindow);
+    Platform().ShowMessageBox(main, LocalizedText("SavePictureFailed") + L"\n" + path, LocalizedText("SaveAsLabel"),
+                              MB_OK | MB_ICONWARNING);
+  });
+}
+
 bool PointIn(const CControlUI* control, POINT point) {
   if (!control || !control->IsVisible()) return false;
   const RECT rect = control->GetPos();
@@ -115,6 +124,8 @@ void ImageViewerWnd::FindControls() {
   m_pageDownButton = FindSkinControl<CControlUI>(m_PaintManager, L"downpagebtn", L"Control");
   m_noticeBar = FindSkinControl<CControlUI>(m_PaintManager, L"picture_notice_bar", L"Control");
   m_notice = FindSkinControl<CControlUI>(m_PaintManager, L"picture_notice", L"Control");
+  m_missingTile = FindSkinControl<CControlUI>(m_PaintManager, L"picture_missing_tile", L"Control");
+  m_missingText = FindSkinControl<CControlUI>(m_PaintManager, L"picture_missing", L"Control");
 }
 
 void ImageViewerWnd::SetImageList(const std::vector<CDuiString>& images, int current) {
@@ -139,22 +150,27 @@ void ImageViewerWnd::Open(const std::wstring& address, const std::wstring& title
 }
 
 void ImageViewerWnd::FetchPicture() {
-  // The address comes from the server: only the web is asked.
-  if (!IsOpenableAddress(m_imageAddress, AddressPolicy::Web)) return LogFetchFailure("no web address");
   const int index = m_currentIndex;
+  const std::weak_ptr<void> token = m_guard.Token();
+  auto failed = [this, index, token](const std::string& reason) {
+    LogFetchFailure(reason);
+    CUiThread::Post(token, [this, index] { ShowWhyNotShown(index, false); });
+  };
+  // The address comes from the server: only the web is asked.
+  if (!IsOpenableAddress(m_imageAddress, AddressPolicy::Web)) return failed("no web address");
   const std::string key = PictureCacheKey(m_images[static_cast<size_t>(index)].GetData());
-  auto show = [this, index, token = m_guard.Token()](const std::string& path) {
+  auto show = [this, index, token](const std::string& path) {
     CUiThread::Post(token, [this, index, path] { ShowFetchedPicture(index, AnsiToWide(path).c_str()); });
   };
   RequestRedirectLocation(
       WideToAnsi(m_imageAddress),
-      [key, show](const std::string& location) {
+      [key, show, failed](const std::string& location) {
         if (!IsOpenableAddress(AnsiToWide(location), AddressPolicy::Web)) {
-          return LogFetchFailure("the service named no web address");
+          return failed("the service named no web address");
         }
-        DownloadToCache(location, key, show, LogFetchFailure);
+        DownloadToCache(location, key, show, failed);
       },
-      LogFetchFailure);
+      failed);
 }
 
 void ImageViewerWnd::ShowFetchedPicture(int index, const CDuiString& path) {
@@ -162,15 +178,18 @@ void ImageViewerWnd::ShowFetchedPicture(int index, const CDuiString& path) {
   // The size first: a picture that cannot be decoded leaves the thumbnail
   // in its place, and one too large to decode is said so.
   SIZE size = {};
-  if (!DuiLib::GetImageFileSize(path.GetData(), &size)) return LogFetchFailure("no picture the viewer reads");
+  if (!DuiLib::GetImageFileSize(path.GetData(), &size)) {
+    LogFetchFailure("no picture the viewer reads");
+    return ShowWhyNotShown(index, false);
+  }
   if (!DuiLib::FitsPictureBudget(size.cx, size.cy)) {
     quennet::log_error("The picture itself is %ld x %ld pixels, too large to decode: the thumbnail stays", size.cx,
                        size.cy);
-    if (index == m_currentIndex) ShowNotice(LocalizedText("PictureTooLargeTip"));
-    return;
+    return ShowWhyNotShown(index, true);
   }
   m_images[static_cast<size_t>(index)] = path;
   if (index != m_currentIndex) return;
+  SetShown(m_missingTile, false);
   // The picture takes the thumbnail's place at its own size: the window is
   // fitted to it as at opening, unless the user has maximised it.
   m_zoomStep = 0;
@@ -227,6 +246,16 @@ void ImageViewerWnd::EnableNeighbourButtons() {
 void ImageViewerWnd::ShowNotice(const std::wstring& text) {
   if (m_notice) m_notice->SetText(text.c_str());
   SetShown(m_noticeBar, true);
+}
+
+void ImageViewerWnd::ShowWhyNotShown(int index, bool tooLarge) {
+  if (!GetHWND() || index != m_currentIndex) return;
+  const bool preview = m_picture && m_picture->GetImageWidth() > 0 && m_picture->GetImageHeight() > 0;
+  const char* key = tooLarge ? (preview ? "PictureTooLargeTip" : "PictureTooLargeNoPreviewTip")
+                             : (preview ? "PictureUnavailableTip" : "PictureUnavailableNoPreviewTip");
+  if (preview) return ShowNotice(LocalizedText(key));
+  if (m_missingText) m_missingText->SetText(LocalizedText(key).c_str());
+  SetShown(m_missingTile, true);
 }
 
 void ImageViewerWnd::ShowNeighbour(int step) {
@@ -295,9 +324,13 @@ void ImageViewerWnd::SaveAs() {
   if (!Platform().ShowSaveFileDialog(&dialog)) return;
 
   const std::wstring path = m_fileName;
-  RequestRedirectLocation(WideToAnsi(m_imageAddress), [path](const std::string& location) {
-    DownloadSavedImage(AnsiToWide(location), path);
-  });
+  RequestRedirectLocation(
+      WideToAnsi(m_imageAddress),
+      [path](const std::string& location) { DownloadSavedImage(AnsiToWide(location), path); },
+      [path](const std::string& reason) {
+        quennet::log_error("Picture not saved: %s", reason.c_str());
+        TellSaveFailed(path);
+      });
 }
 
 files::PictureType ImageViewerWnd::ShownPictureType() const {
@@ -314,9 +347,9 @@ void ImageViewerWnd::DownloadSavedImage(const std::wstring& address, const std::
   // The completion runs on the HTTP client's thread, which must not wait for a whole download.
   if (!IsOpenableAddress(address, AddressPolicy::Web)) {
     quennet::log_error("Picture not saved: no download address");
-    return;
+    return TellSaveFailed(path);
   }
-  files::StartSavedImageDownload(address, path);
+  files::StartSavedImageDownload(address, path, TellSaveFailed);
 }
 
 // ---- Notifications and messages ---------------------------------------------------------------

@@ -48,8 +48,8 @@ class ImageViewerWnd final : public DuiLib::WindowImplBase {
   // the picture behind the address to show in its place.
   void Open(const std::wstring& address, const std::wstring& title);
 
-  // Downloads an http(s) address into the path on a thread of its own;
-  // nothing is reported.
+  // Downloads an http(s) address into the path on a thread of its own; a
+  // failure is told in a message box.
   static void DownloadSavedImage(const std::wstring& address, const std::wstring& path);
 
  private:
@@ -63,6 +63,9 @@ class ImageViewerWnd final : public DuiLib::WindowImplBase {
   void EnableNeighbourButtons();
   // Stays until the viewer closes.
   void ShowNotice(const std::wstring& text);
+  // The picture itself cannot be shown: says why, over the preview, or in
+  // the picture's place when there is none.
+  void ShowWhyNotShown(int index, bool tooLarge);
   void ShowNeighbour(int step);
   [[nodiscard]] int CurrentZoomPercent() const;
   void Zoom(files::ZoomCommand command);
@@ -98,6 +101,8 @@ class ImageViewerWnd final : public DuiLib::WindowImplBase {
   DuiLib::CControlUI* m_pageDownButton = nullptr;
   DuiLib::CControlUI* m_noticeBar = nullptr;
   DuiLib::CControlUI* m_notice = nullptr;
+  DuiLib::CControlUI* m_missingTile = nullptr;
+  DuiLib::CControlUI* m_missingText = nullptr;
   int m_zoomStep = 0;
   std::vector<int> ZoomStepOffsets = {3, 5, 7};
   bool m_buttonDown = false;

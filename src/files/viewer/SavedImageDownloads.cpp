@@ -27,7 +27,7 @@ Downloads& State() {
   return *downloads;
 }
 
-void Download(const std::wstring& address, const std::wstring& path) {
+bool Download(const std::wstring& address, const std::wstring& path) {
   // The system's download needs COM on the thread that calls it.
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   // The chosen file may be one the user keeps: it is replaced only by a
@@ -37,18 +37,19 @@ void Download(const std::wstring& address, const std::wstring& path) {
       FileSync::BeforeReplacing);
   if (!saved) quennet::log_error("Picture not saved from %s", WideToUtf8(address).c_str());
   if (SUCCEEDED(com)) CoUninitialize();
+  return saved;
 }
 
 }  // namespace
 
-void StartSavedImageDownload(const std::wstring& address, const std::wstring& path) {
+void StartSavedImageDownload(const std::wstring& address, const std::wstring& path, SaveFailed failed) {
   Downloads& downloads = State();
   {
     std::lock_guard<std::mutex> lock(downloads.mutex);
     ++downloads.running;
   }
-  std::thread([address, path, &downloads] {
-    Download(address, path);
+  std::thread([address, path, failed, &downloads] {
+    if (!Download(address, path) && failed) failed(path);
     std::lock_guard<std::mutex> lock(downloads.mutex);
     --downloads.running;
     downloads.ended.notify_all();

@@ -27,6 +27,9 @@ constexpr DWORD kNoticeColor = 0xFFCDC9C9;
 constexpr DWORD kShareTitleColor = 0xFFB2B2B2;
 constexpr SIZE kPictureRound = {3, 3};
 constexpr RECT kPicturePadding = {14, 6, 0, 0};
+constexpr int kPlainTile = 120;
+constexpr DWORD kPlainTileColor = 0xFFF2F3F5;
+constexpr wchar_t kPlainTileImage[] = L"file='file_type/file_type_image.png' dest='20,20,100,100'";
 constexpr int kFileIconSide = 80;
 constexpr RECT kFileIconPadding = {5, 6, 0, 0};
 constexpr RECT kSnippetIconPadding = {14, 6, 0, 0};
@@ -91,11 +94,16 @@ void CMessageView::AddImageMessage(const mireloom::Message& message) {
   CListContainerElementUI* item = nullptr;
   CVerticalLayoutUI* column = AppendMessageItem(message, &item);
   if (!column) return;
-  const messageview::ThumbnailSize size = messageview::ThumbnailSizeOf(entity.thumb_width(), entity.thumb_height());
+  const messageview::ThumbnailSize measured =
+      messageview::ThumbnailSizeOf(entity.thumb_width(), entity.thumb_height());
+  // A picture the service did not measure (one too large to, say) has no
+  // thumbnail to ask for: a plain tile stands in its place, and opens it.
+  const bool hasThumbnail = measured.width > 0 && measured.height > 0;
+  const messageview::ThumbnailSize size = hasThumbnail ? measured : messageview::ThumbnailSize{kPlainTile, kPlainTile};
   const std::string thumbnail = messageview::ThumbnailAddress(entity.path(), entity.file_extension(), size);
   const std::string key = messageview::ThumbnailCacheKey(entity.path(), entity.file_extension());
   const std::string download = messageview::ShareDownloadAddress(entity.entity_id(), CurrentTeamId());
-  quennet::log_event("Thumb URL is %s, local path is %s", thumbnail.c_str(), key.c_str());
+  if (hasThumbnail) quennet::log_event("Thumb URL is %s, local path is %s", thumbnail.c_str(), key.c_str());
   const std::wstring name = messageview::ImageItemNameFor(key);
   const std::wstring tooltip = Utf8ToWide(messageview::ShareNamePart(message.content()));
 
@@ -109,14 +117,16 @@ void CMessageView::AddImageMessage(const mireloom::Message& message) {
   picture->SetPadding(kPicturePadding);
   picture->SetFixedHeight(size.height);
   picture->SetFixedWidth(size.width);
-  // A size of 0 would let the picture fill the column: an image of unknown
-  // size is not drawn.
-  picture->SetVisible(size.width > 0 && size.height > 0);
-  ShowCachedImage(picture, thumbnail, key,
-                  [window = m_window.GetHWND(), picture, alive = picture->GetLifetimeToken(),
-                   session = m_conversationId](const std::string& path) {
-                    OnChatImageDownloaded(window, picture, alive, session, path);
-                  });
+  if (!hasThumbnail) {
+    picture->SetBkColor(kPlainTileColor);
+    picture->SetNormalImage(kPlainTileImage);
+  } else {
+    ShowCachedImage(picture, thumbnail, key,
+                    [window = m_window.GetHWND(), picture, alive = picture->GetLifetimeToken(),
+                     session = m_conversationId](const std::string& path) {
+                      OnChatImageDownloaded(window, picture, alive, session, path);
+                    });
+  }
   FollowViewWidth(item, [title, thumbnailHeight = size.height](int width) {
     return messageview::ImageItemHeight(EstimatedHeight(title, width), thumbnailHeight);
   });
