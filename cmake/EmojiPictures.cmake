@@ -2,7 +2,9 @@
 #   DATA     the tables' data file (src/emoji/EmojiData.cpp)
 #   PACKAGE  the fetched emoji package (LICENSE, NOTICE, img/google/64/<hex>[-fe0f].png)
 #   MOGRIFY  ImageMagick's mogrify
-#   OUT      the folder to fill: emoji_<hex>.png for every image name, and the notices
+#   OUT      the folder to fill: emoji_<hex>.png for every image name (and
+#            emoji_<hex>@1.5x.png, emoji_<hex>@2x.png for displays at 150% and
+#            200%, which the framework takes there), and the notices
 #
 # The pictures are scaled to the 20 x 20 they are drawn at, once here: the
 # framework stretches alpha pictures without filtering (jagged edges), and the
@@ -37,13 +39,27 @@ foreach(name IN LISTS names)
     message(FATAL_ERROR "The emoji package has no picture for ${name}")
   endif()
   file(COPY_FILE "${source}" "${staging}/${name}.png")
+  file(COPY_FILE "${source}" "${staging}/${name}@1.5x.png")
+  file(COPY_FILE "${source}" "${staging}/${name}@2x.png")
 endforeach()
 
-file(GLOB staged "${staging}/*.png")
-execute_process(COMMAND "${MOGRIFY}" -strip -filter Lanczos -resize 20x20 ${staged} RESULT_VARIABLE scaled)
-if(NOT scaled EQUAL 0)
-  message(FATAL_ERROR "mogrify could not scale the emoji pictures")
-endif()
+# Scales the staged pictures of one scale: the plain names are the 100% ones.
+function(scale_pictures suffix side)
+  file(GLOB staged "${staging}/*.png")
+  if(suffix STREQUAL "plain")
+    list(FILTER staged EXCLUDE REGEX "@")
+  else()
+    list(FILTER staged INCLUDE REGEX "${suffix}\\.png$")
+  endif()
+  execute_process(COMMAND "${MOGRIFY}" -strip -filter Lanczos -resize ${side}x${side} ${staged} RESULT_VARIABLE scaled)
+  if(NOT scaled EQUAL 0)
+    message(FATAL_ERROR "mogrify could not scale the emoji pictures")
+  endif()
+endfunction()
+scale_pictures(plain 20)
+scale_pictures("@1\\.5x" 30)
+scale_pictures("@2x" 40)
+
 foreach(notice LICENSE LICENSE-Apache-2.0 NOTICE)
   file(COPY_FILE "${PACKAGE}/${notice}" "${staging}/${notice}")
 endforeach()

@@ -102,15 +102,25 @@ def glyph_primitives(name, color, stroke, scale, dx, dy):
     return "push graphic-context " + " ".join(items) + " pop graphic-context"
 
 
-def draw(path, width, height, layers):
-    """Draws the layers (MVG texts) on a transparent canvas and saves the PNG."""
+# Each picture is saved for 100%, and for displays at 150% and 200% beside it
+# ("name@1.5x.png", "name@2x.png"): the window framework takes the one nearest
+# its scale, so no glyph is enlarged as a bitmap.
+SCALES = ((1.0, ""), (1.5, "@1.5x"), (2.0, "@2x"))
+
+
+def draw(path, width, height, layers, scaled=True):
+    """Draws the layers (MVG texts) on a transparent canvas and saves the PNG
+    at each scale: the same oversampled drawing, reduced to each size."""
     big_w, big_h = width * OVERSAMPLE, height * OVERSAMPLE
-    command = ["convert", "-size", f"{big_w}x{big_h}", "xc:none"]
-    for layer in layers:
-        command += ["-draw", layer]
-    command += ["-resize", f"{width}x{height}", "-define", "png:color-type=6", path]
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    subprocess.run(command, check=True)
+    base, extension = os.path.splitext(path)
+    for scale, suffix in (SCALES if scaled else SCALES[:1]):
+        command = ["convert", "-size", f"{big_w}x{big_h}", "xc:none"]
+        for layer in layers:
+            command += ["-draw", layer]
+        size = f"{round(width * scale)}x{round(height * scale)}!"
+        command += ["-resize", size, "-define", "png:color-type=6", base + suffix + extension]
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        subprocess.run(command, check=True)
 
 
 def glyph(name, color, size, glyph_size, stroke=1.8, x=None, y=None):
@@ -190,7 +200,7 @@ def draw_default_avatar():
         f"fill '#F4F6F9' stroke none circle {c},{62 * o} {c + 27 * o},{62 * o}",
         f"fill '#F4F6F9' stroke none ellipse {c},{160 * o} {52 * o},{58 * o} 0,360",
     ]
-    draw(f"{SKIN}/chat/default_avatar.png", size, size, layers)
+    draw(f"{SKIN}/chat/default_avatar.png", size, size, layers, scaled=False)
 
 
 def draw_knock_sound():

@@ -86,6 +86,12 @@ TEST(PlacementTest, SideCardsEmojiPickerAndListScroll) {
   const POINT picker = EmojiPickerPosition({400, 600, 432, 632});
   EXPECT_EQ(picker.x, 184);
   EXPECT_EQ(picker.y, 364);
+  // At 200% the card and the picker are twice as large.
+  const Placement largeCard = SideCardPlacement({100, 50, 2260, 1490}, 192);
+  EXPECT_EQ(largeCard.x, 1620);
+  EXPECT_EQ(largeCard.y, 110);
+  EXPECT_EQ(largeCard.height, 1380);
+  EXPECT_EQ(EmojiPickerPosition({400, 600, 464, 664}, 192).y, 128);
   EXPECT_EQ(SessionScrollOffset(3, true), 140);
   EXPECT_FALSE(SessionScrollOffset(0, true).has_value());
   EXPECT_FALSE(SessionScrollOffset(3, false).has_value());

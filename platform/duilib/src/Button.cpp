@@ -133,7 +133,7 @@ DWORD CButtonUI::GetStateBkColor() const {
   return GetRestingBkColor();
 }
 
-void CButtonUI::PaintBkColor(HDC hDC) { detail::FillColor(hDC, m_rcItem, GetStateBkColor(), m_cxyBorderRound); }
+void CButtonUI::PaintBkColor(HDC hDC) { detail::FillColor(hDC, m_rcItem, GetStateBkColor(), GetBorderRound()); }
 
 bool CButtonUI::PaintButtonImages(HDC hDC) {
   // The first state that applies and has an image wins; a state whose image

@@ -82,14 +82,15 @@ CDuiString CComboUI::GetText() const { return m_pSelected ? m_pSelected->GetText
 bool CComboUI::Activate() {
   if (m_pDrop || !CanRaise() || !m_pManager || !m_pManager->GetPaintWindow()) return false;
   HWND window = m_pManager->GetPaintWindow();
-  int height = m_szDropBox.cy;
+  const SIZE box = GetDropBoxSize();
+  int height = box.cy;
   if (height <= 0) {
     for (CControlUI* item : m_items) {
-      if (item->IsSelfVisible()) height += item->GetFixedHeight() > 0 ? item->GetFixedHeight() : m_info.nItemHeight;
+      if (item->IsSelfVisible()) height += item->GetFixedHeight() > 0 ? item->GetFixedHeight() : Scaled(m_info.nItemHeight);
     }
-    height = std::min(height + 2, kMaxDropHeight);
+    height = std::min(height + Scaled(2), Scaled(kMaxDropHeight));
   }
-  const int width = m_szDropBox.cx > 0 ? m_szDropBox.cx : m_rcItem.right - m_rcItem.left;
+  const int width = box.cx > 0 ? box.cx : m_rcItem.right - m_rcItem.left;
   POINT below = {m_rcItem.left, m_rcItem.bottom};
   POINT above = {m_rcItem.left, m_rcItem.top};
   ClientToScreen(window, &below);

@@ -8,18 +8,20 @@ namespace {
 
 constexpr wchar_t kListName[] = L"combo_drop_list";
 
-// A copy of an entry for the drop list; it keeps the entry's name.
-CListLabelElementUI* CopyOf(CControlUI* entry) {
+// A copy of an entry for the drop list; it keeps the entry's name. Its sizes
+// are set at 100%, as the drop list shows them at the owner's scale again.
+CListLabelElementUI* CopyOf(CControlUI* entry, const CPaintManagerUI& owner) {
   auto* copy = new CListLabelElementUI;
   copy->SetName(entry->GetName());
   copy->SetText(entry->GetText());
-  copy->SetFixedHeight(entry->GetFixedHeight());
+  copy->SetFixedHeight(owner.Unscale(entry->GetFixedHeight()));
   copy->SetVisible(entry->IsSelfVisible());
   copy->SetEnabled(entry->IsEnabled());
   if (auto* label = static_cast<CLabelUI*>(entry->GetInterface(L"Label"))) {
     copy->SetFont(label->GetFont());
     copy->SetTextColor(label->GetTextColor());
-    copy->SetTextPadding(label->GetTextPadding());
+    const RECT pad = label->GetTextPadding();
+    copy->SetTextPadding({owner.Unscale(pad.left), owner.Unscale(pad.top), owner.Unscale(pad.right), owner.Unscale(pad.bottom)});
     copy->SetTextStyle(label->GetTextStyle());
   }
   return copy;
@@ -45,16 +47,18 @@ CDuiString ComboDropWindow::GetSkinFile() {
 void ComboDropWindow::InitWindow() {
   m_pList = static_cast<CListUI*>(m_PaintManager.FindControl(kListName));
   if (!m_pOwner || !m_pList) return;
-  if (CPaintManagerUI* manager = m_pOwner->GetManager()) m_PaintManager.ShareStyleOf(*manager);
+  CPaintManagerUI* manager = m_pOwner->GetManager();
+  if (!manager) return;
+  m_PaintManager.ShareStyleOf(*manager);
   const TListInfoUI& info = m_pOwner->GetListInfo();
   m_pList->SetListInfo(info);
   const int current = m_pOwner->GetCurSel();
   int top = 0;
   for (int i = 0; i < m_pOwner->GetCount(); ++i) {
     CControlUI* entry = m_pOwner->GetItemAt(i);
-    CListLabelElementUI* copy = CopyOf(entry);
+    CListLabelElementUI* copy = CopyOf(entry, *manager);
     if (i == current) copy->Select(true);
-    if (i < current && copy->IsSelfVisible()) top += copy->GetFixedHeight() > 0 ? copy->GetFixedHeight() : info.nItemHeight;
+    if (i < current && copy->IsSelfVisible()) top += copy->GetFixedHeight() > 0 ? copy->GetFixedHeight() : m_PaintManager.Scale(info.nItemHeight);
     m_pList->Add(copy);
   }
   // The current entry shows at the top when the list must scroll.

@@ -124,8 +124,8 @@ CScrollBarUI* CContainerUI::EnsureScrollBar(bool bHorizontal) {
 }
 
 RECT CContainerUI::GetInnerRect() const {
-  RECT rc = {m_rcItem.left + m_rcInset.left, m_rcItem.top + m_rcInset.top, m_rcItem.right - m_rcInset.right,
-             m_rcItem.bottom - m_rcInset.bottom};
+  const RECT pad = GetInset();
+  RECT rc = {m_rcItem.left + pad.left, m_rcItem.top + pad.top, m_rcItem.right - pad.right, m_rcItem.bottom - pad.bottom};
   if (m_bVBarShown) rc.right -= m_pVerticalScrollBar->GetThickness();
   if (m_bHBarShown) rc.bottom -= m_pHorizontalScrollBar->GetThickness();
   if (rc.right < rc.left) rc.right = rc.left;
@@ -152,8 +152,8 @@ void CContainerUI::SetScrollPos(SIZE szPos) {
   ApplyScrollPos(szPos);
 }
 
-void CContainerUI::LineUp() { SetScrollPos({m_szScrollPos.cx, m_szScrollPos.cy - m_nScrollStepSize}); }
-void CContainerUI::LineDown() { SetScrollPos({m_szScrollPos.cx, m_szScrollPos.cy + m_nScrollStepSize}); }
+void CContainerUI::LineUp() { SetScrollPos({m_szScrollPos.cx, m_szScrollPos.cy - GetScrollStepSize()}); }
+void CContainerUI::LineDown() { SetScrollPos({m_szScrollPos.cx, m_szScrollPos.cy + GetScrollStepSize()}); }
 
 void CContainerUI::PageUp() {
   const RECT inner = GetInnerRect();
@@ -215,9 +215,10 @@ void CContainerUI::SetPos(RECT rc, bool bNeedInvalidate) {
 }
 
 void CContainerUI::LayoutNow() {
-  const RECT inset = {m_rcItem.left + m_rcInset.left, m_rcItem.top + m_rcInset.top,
-                      std::max(m_rcItem.left + m_rcInset.left, m_rcItem.right - m_rcInset.right),
-                      std::max(m_rcItem.top + m_rcInset.top, m_rcItem.bottom - m_rcInset.bottom)};
+  const RECT pad = GetInset();
+  const RECT inset = {m_rcItem.left + pad.left, m_rcItem.top + pad.top,
+                      std::max(m_rcItem.left + pad.left, m_rcItem.right - pad.right),
+                      std::max(m_rcItem.top + pad.top, m_rcItem.bottom - pad.bottom)};
   RECT area = GetInnerRect();
   SIZE content = ArrangeChildren(area, m_szScrollPos);
   // Showing one bar narrows the view, which may call for the other bar.
@@ -300,7 +301,7 @@ void CContainerUI::DoEvent(TEventUI& event) {
     const int delta = static_cast<short>(HIWORD(event.wParam));
     int notches = delta / WHEEL_DELTA;
     if (notches == 0 && delta != 0) notches = delta > 0 ? 1 : -1;
-    const LONG target = std::clamp<LONG>(m_szScrollPos.cy - notches * 3 * m_nScrollStepSize, 0, m_szScrollRange.cy);
+    const LONG target = std::clamp<LONG>(m_szScrollPos.cy - notches * 3 * GetScrollStepSize(), 0, m_szScrollRange.cy);
     // The innermost container that can still move takes the wheel; the
     // others let it go on to their parent.
     if (target != m_szScrollPos.cy) {

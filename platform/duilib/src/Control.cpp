@@ -324,7 +324,9 @@ void CControlUI::PlaceLazily(const RECT& rc) {
   m_bUpdateNeeded = true;
 }
 
-SIZE CControlUI::EstimateSize(SIZE szAvailable) { return m_cxyFixed; }
+SIZE CControlUI::EstimateSize(SIZE szAvailable) { return Scaled(m_cxyFixed); }
+
+int CControlUI::Scaled(int value) const { return m_pManager ? m_pManager->Scale(value) : value; }
 
 void CControlUI::Invalidate() {
   DUI_CHECK_USABLE();
@@ -357,7 +359,7 @@ void CControlUI::DoPaint(HDC hDC, const RECT& rcPaint) {
     // The background, images and text are clipped to the round, whose edge a
     // large round (an avatar) has softened once they are drawn; the border
     // is drawn over the edge afterwards.
-    const detail::SmoothRoundCorners softEdge(hDC, m_rcItem, m_cxyBorderRound);
+    const detail::SmoothRoundCorners softEdge(hDC, m_rcItem, GetBorderRound());
     PaintBkColor(hDC);
     const int inner = SaveDC(hDC);
     ClipToRound(hDC);
@@ -370,7 +372,7 @@ void CControlUI::DoPaint(HDC hDC, const RECT& rcPaint) {
   RestoreDC(hDC, saved);
 }
 
-void CControlUI::PaintBkColor(HDC hDC) { detail::FillColor(hDC, m_rcItem, m_dwBackColor, m_cxyBorderRound); }
+void CControlUI::PaintBkColor(HDC hDC) { detail::FillColor(hDC, m_rcItem, m_dwBackColor, GetBorderRound()); }
 
 void CControlUI::PaintBkImage(HDC hDC) { DrawImage(hDC, m_bkImage, m_rcItem); }
 
@@ -381,7 +383,7 @@ void CControlUI::PaintText(HDC hDC) {}
 void CControlUI::PaintBorder(HDC hDC) {
   const DWORD color = (m_bFocused && m_dwFocusBorderColor != 0) ? m_dwFocusBorderColor : m_dwBorderColor;
   if (color == 0) return;
-  detail::DrawBorder(hDC, m_rcItem, m_nBorderSize, color, m_cxyBorderRound);
+  detail::DrawBorder(hDC, m_rcItem, GetBorderSize(), color, GetBorderRound());
 }
 
 void CControlUI::DoEvent(TEventUI& event) {
@@ -455,9 +457,10 @@ void CControlUI::Notify(LPCTSTR type, WPARAM wParam, LPARAM lParam) {
 }
 
 void CControlUI::ClipToRound(HDC hDC) const {
-  if (m_cxyBorderRound.cx <= 0 || m_cxyBorderRound.cy <= 0) return;
-  quennet::UniqueRegion region(CreateRoundRectRgn(m_rcItem.left, m_rcItem.top, m_rcItem.right + 1,
-                                                  m_rcItem.bottom + 1, m_cxyBorderRound.cx, m_cxyBorderRound.cy));
+  const SIZE round = GetBorderRound();
+  if (round.cx <= 0 || round.cy <= 0) return;
+  quennet::UniqueRegion region(
+      CreateRoundRectRgn(m_rcItem.left, m_rcItem.top, m_rcItem.right + 1, m_rcItem.bottom + 1, round.cx, round.cy));
   ExtSelectClipRgn(hDC, region.get(), RGN_AND);
 }
 

@@ -151,8 +151,8 @@ void CEditUI::OnFontChanged() {
 }
 
 RECT CEditUI::NativeRect() const {
-  RECT rc = {m_rcItem.left + m_rcTextPadding.left, m_rcItem.top + m_rcTextPadding.top,
-             m_rcItem.right - m_rcTextPadding.right, m_rcItem.bottom - m_rcTextPadding.bottom};
+  const RECT pad = GetTextPadding();
+  RECT rc = {m_rcItem.left + pad.left, m_rcItem.top + pad.top, m_rcItem.right - pad.right, m_rcItem.bottom - pad.bottom};
   // A single-line EDIT draws at its top: give it one line, centred.
   const TFontInfo* font = CPaintManagerUI::ResolveFont(m_pManager, m_iFont);
   const int lineHeight = (font ? font->tm.tmHeight : 16) + 2;
@@ -317,8 +317,9 @@ void CEditUI::PaintText(HDC hDC) {
     return;
   }
   if (m_sTipValue.IsEmpty()) return;
-  const RECT rc = {m_rcItem.left + m_rcTextPadding.left, m_rcItem.top + m_rcTextPadding.top,
-                   m_rcItem.right - m_rcTextPadding.right, m_rcItem.bottom - m_rcTextPadding.bottom};
+  const RECT pad = GetTextPadding();
+  const RECT rc = {m_rcItem.left + pad.left, m_rcItem.top + pad.top, m_rcItem.right - pad.right,
+                   m_rcItem.bottom - pad.bottom};
   detail::DrawText(hDC, m_pManager, rc, m_sTipValue, m_dwTipValueColor, m_iFont, m_uTextStyle);
 }
 

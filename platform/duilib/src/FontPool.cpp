@@ -18,8 +18,8 @@ std::map<FontKey, std::weak_ptr<SharedFont>>& Pool() {
   return *pool;
 }
 
-std::shared_ptr<SharedFont>& DefaultSlot() {
-  static auto* slot = new std::shared_ptr<SharedFont>;
+std::shared_ptr<const TFontSpec>& DefaultSlot() {
+  static auto* slot = new std::shared_ptr<const TFontSpec>;
   return *slot;
 }
 
@@ -62,14 +62,25 @@ std::shared_ptr<SharedFont> AcquireFont(LPCTSTR face, int size, bool bold, bool 
   return font;
 }
 
-std::shared_ptr<SharedFont> ProcessDefaultFont() {
+std::shared_ptr<SharedFont> AcquireFont(const TFontSpec& spec, UINT dpi) {
+  const int size = spec.iSize > 0 ? spec.iSize : kDefaultSize;
+  return AcquireFont(spec.sFontName, MulDiv(size, static_cast<int>(dpi), 96), spec.bBold, spec.bUnderline,
+                     spec.bItalic);
+}
+
+std::shared_ptr<const TFontSpec> ProcessDefaultSpec() {
   auto& slot = DefaultSlot();
-  if (!slot) slot = AcquireFont(kDefaultFace, kDefaultSize, false, false, false);
+  if (!slot) {
+    auto spec = std::make_shared<TFontSpec>();
+    spec->sFontName = kDefaultFace;
+    spec->iSize = kDefaultSize;
+    slot = std::move(spec);
+  }
   return slot;
 }
 
-void SetProcessDefaultFont(std::shared_ptr<SharedFont> font) {
-  if (font) DefaultSlot() = std::move(font);
+void SetProcessDefaultSpec(std::shared_ptr<const TFontSpec> spec) {
+  if (spec) DefaultSlot() = std::move(spec);
 }
 
 HDC MeasureDC() {

@@ -19,11 +19,13 @@ struct SharedFont {
 
 // NULL when the font cannot be created.
 std::shared_ptr<SharedFont> AcquireFont(LPCTSTR face, int size, bool bold, bool underline, bool italic);
+// The font of a skin's spec at a scale (dots per inch).
+std::shared_ptr<SharedFont> AcquireFont(const TFontSpec& spec, UINT dpi);
 
-// The process-wide default font: for windows without their own default and
-// for controls that are not attached to a window.
-std::shared_ptr<SharedFont> ProcessDefaultFont();
-void SetProcessDefaultFont(std::shared_ptr<SharedFont> font);
+// The process-wide default font, at 100%: for windows without their own
+// default and for controls that are not attached to a window.
+std::shared_ptr<const TFontSpec> ProcessDefaultSpec();
+void SetProcessDefaultSpec(std::shared_ptr<const TFontSpec> spec);
 
 // A memory DC for measuring text on the user-interface thread.
 HDC MeasureDC();

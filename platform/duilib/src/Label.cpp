@@ -127,8 +127,8 @@ const CDuiString* CLabelUI::GetLinkContent(int iIndex) const {
 }
 
 RECT CLabelUI::GetTextRect() const {
-  return RECT{m_rcItem.left + m_rcTextPadding.left, m_rcItem.top + m_rcTextPadding.top,
-              m_rcItem.right - m_rcTextPadding.right, m_rcItem.bottom - m_rcTextPadding.bottom};
+  const RECT pad = GetTextPadding();
+  return RECT{m_rcItem.left + pad.left, m_rcItem.top + pad.top, m_rcItem.right - pad.right, m_rcItem.bottom - pad.bottom};
 }
 
 int CLabelUI::LinkAt(POINT pt) const {
@@ -215,13 +215,14 @@ SIZE CLabelUI::MeasureText(int width) {
 }
 
 SIZE CLabelUI::EstimateSize(SIZE szAvailable) {
-  SIZE size = m_cxyFixed;
-  const int padX = m_rcTextPadding.left + m_rcTextPadding.right;
-  const int padY = m_rcTextPadding.top + m_rcTextPadding.bottom;
+  SIZE size = Scaled(m_cxyFixed);
+  const RECT pad = GetTextPadding();
+  const int padX = pad.left + pad.right;
+  const int padY = pad.top + pad.bottom;
   if (size.cy == 0) {
     if (m_uTextStyle & DT_SINGLELINE) {
       const TFontInfo* font = CPaintManagerUI::ResolveFont(m_pManager, GetEffectiveFont());
-      size.cy = (font ? font->tm.tmHeight : 16) + 4;
+      size.cy = (font ? font->tm.tmHeight : Scaled(16)) + Scaled(4);
     } else {
       const int width = (size.cx > 0 ? size.cx : szAvailable.cx) - padX;
       size.cy = MeasureText(width > 0 ? width : 0).cy + padY;

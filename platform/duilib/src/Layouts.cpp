@@ -168,7 +168,7 @@ LPVOID CVerticalLayoutUI::GetInterface(LPCTSTR pstrName) {
 }
 
 SIZE CVerticalLayoutUI::ArrangeChildren(const RECT& rcInner, SIZE szScroll) {
-  return ArrangeStack(m_items, rcInner, szScroll, m_iChildPadding, true, IsVScrollEnabled());
+  return ArrangeStack(m_items, rcInner, szScroll, GetChildPadding(), true, IsVScrollEnabled());
 }
 
 LPCTSTR CHorizontalLayoutUI::GetClass() const { return L"HorizontalLayoutUI"; }
@@ -179,7 +179,7 @@ LPVOID CHorizontalLayoutUI::GetInterface(LPCTSTR pstrName) {
 }
 
 SIZE CHorizontalLayoutUI::ArrangeChildren(const RECT& rcInner, SIZE szScroll) {
-  return ArrangeStack(m_items, rcInner, szScroll, m_iChildPadding, false, IsHScrollEnabled());
+  return ArrangeStack(m_items, rcInner, szScroll, GetChildPadding(), false, IsHScrollEnabled());
 }
 
 LPCTSTR CTileLayoutUI::GetClass() const { return L"TileLayoutUI"; }
@@ -222,9 +222,9 @@ SIZE CTileLayoutUI::ArrangeChildren(const RECT& rcInner, SIZE szScroll) {
     tiles.push_back(item);
   }
   const int width = rcInner.right - rcInner.left;
-  const int gap = m_iChildPadding;
+  const int gap = GetChildPadding();
   // Without an item size, the first child's fixed size sets the tile.
-  SIZE tile = m_szItem;
+  SIZE tile = GetItemSize();
   if ((tile.cx <= 0 || tile.cy <= 0) && !tiles.empty()) {
     if (tile.cx <= 0) tile.cx = tiles.front()->GetFixedWidth();
     if (tile.cy <= 0) tile.cy = tiles.front()->GetFixedHeight();

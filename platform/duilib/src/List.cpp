@@ -194,7 +194,7 @@ int CListUI::RowHeight(CControlUI* pItem, int width) const {
   if (height <= 0) {
     IListItemUI* row = AsListItem(pItem);
     height = row ? row->HeightAtWidth(width) : pItem->EstimateSize({width, 0}).cy;
-    if (height <= 0 && row) height = m_info.nItemHeight;
+    if (height <= 0 && row) height = Scaled(m_info.nItemHeight);
   }
   return std::clamp(height, pItem->GetMinHeight(), std::max(pItem->GetMinHeight(), pItem->GetMaxHeight()));
 }
@@ -218,7 +218,7 @@ SIZE CListUI::ArrangeChildren(const RECT& rcInner, SIZE szScroll) {
       m_rowEnds[i] = y;
       continue;
     }
-    if (!first) y += m_iChildPadding;
+    if (!first) y += GetChildPadding();
     first = false;
     const RECT pad = item->GetPadding();
     const int padX = pad.left + pad.right;

@@ -1,5 +1,6 @@
 #include <utility>
 
+#include "duilib/PaintManager.h"
 #include "ListItem.h"
 
 namespace DuiLib {
@@ -25,9 +26,13 @@ void CListContainerElementUI::SetHeightRule(HeightRule rule) {
 
 int CListContainerElementUI::HeightAtWidth(int width) {
   if (!m_heightRule) return 0;
-  if (width != m_ruleWidth) {
-    m_ruleHeight = m_heightRule(width);
+  // The rule works at 100%, as every size given in code does.
+  const UINT dpi = m_pManager ? m_pManager->GetDpi() : CPaintManagerUI::kBaseDpi;
+  if (width != m_ruleWidth || dpi != m_ruleDpi) {
+    const int height = m_heightRule(m_pManager ? m_pManager->Unscale(width) : width);
+    m_ruleHeight = Scaled(height);
     m_ruleWidth = width;
+    m_ruleDpi = dpi;
   }
   return m_ruleHeight;
 }

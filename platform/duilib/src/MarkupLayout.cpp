@@ -100,7 +100,7 @@ class MarkupLayout::Builder final {
           AddText(static_cast<int>(i), run);
           break;
         case MarkupRun::Kind::Space:
-          AddSpace(run.space);
+          AddSpace(m_manager ? m_manager->Scale(run.space) : run.space);
           break;
         case MarkupRun::Kind::LineBreak:
           if (!m_singleLine) EndLine(false);

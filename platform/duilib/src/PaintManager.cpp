@@ -7,6 +7,7 @@
 
 #include "ControlPin.h"
 #include "ControlTree.h"
+#include "DisplayScale.h"
 #include "duilib/Control.h"
 #include "FontPool.h"
 #include "NativeEdit.h"
@@ -79,6 +80,20 @@ HINSTANCE CPaintManagerUI::GetInstance() { return g_instance ? g_instance : GetM
 void CPaintManagerUI::Init(HWND hWnd) {
   m_hWndPaint = hWnd;
   m_toolTip = std::make_unique<detail::ToolTip>(hWnd);
+  SetDpi(detail::WindowDpi(hWnd));
+}
+
+void CPaintManagerUI::SetDpi(UINT dpi) {
+  // From the system, or a registry value: kept to scales a screen can have.
+  dpi = std::clamp<UINT>(dpi, kBaseDpi / 2, kBaseDpi * 5);
+  if (dpi == m_nDpi) return;
+  m_nDpi = dpi;
+  MakeFonts();
+  // A window that changes scale shows its region, tip and layout anew.
+  m_szRegion = {-1, -1};
+  if (m_toolTip) HideToolTip();
+  BroadcastFontChange();
+  Invalidate();
 }
 
 CPaintManagerUI* CPaintManagerUI::FromWindow(HWND hWnd) {
@@ -290,19 +305,37 @@ bool CPaintManagerUI::RemoveMessageFilter(IMessageFilterUI* pFilter) { return Re
 
 // ---- Fonts and colours --------------------------------------------------------
 
+namespace {
+
+std::shared_ptr<const TFontSpec> MakeSpec(LPCTSTR face, int size, bool bold, bool underline, bool italic) {
+  auto spec = std::make_shared<TFontSpec>();
+  spec->sFontName = face && *face ? face : L"";
+  spec->iSize = size;
+  spec->bBold = bold;
+  spec->bUnderline = underline;
+  spec->bItalic = italic;
+  return spec;
+}
+
+}  // namespace
+
 void CPaintManagerUI::SetDefaultFont(LPCTSTR pStrFontName, int nSize, bool bBold, bool bUnderline, bool bItalic,
                                      bool bShared) {
-  auto font = detail::AcquireFont(pStrFontName, nSize, bBold, bUnderline, bItalic);
+  auto spec = MakeSpec(pStrFontName, nSize, bBold, bUnderline, bItalic);
+  auto font = detail::AcquireFont(*spec, m_nDpi);
   if (!font) return;
-  if (bShared) detail::SetProcessDefaultFont(font);
+  if (bShared) detail::SetProcessDefaultSpec(spec);
+  m_defaultFontSpec = std::move(spec);
   m_defaultFont = std::move(font);
   BroadcastFontChange();
 }
 
 HFONT CPaintManagerUI::AddFont(int id, LPCTSTR pStrFontName, int nSize, bool bBold, bool bUnderline, bool bItalic) {
-  auto font = detail::AcquireFont(pStrFontName, nSize, bBold, bUnderline, bItalic);
+  auto spec = MakeSpec(pStrFontName, nSize, bBold, bUnderline, bItalic);
+  auto font = detail::AcquireFont(*spec, m_nDpi);
   if (!font) return nullptr;
   HFONT handle = font->info.hFont;
+  m_fontSpecs[id] = *spec;
   m_fonts[id] = std::move(font);
   if (m_pRoot) BroadcastFontChange();
   return handle;
@@ -316,14 +349,36 @@ HFONT CPaintManagerUI::GetFont(int id) {
 const TFontInfo* CPaintManagerUI::GetFontInfo(int id) {
   if (auto it = m_fonts.find(id); it != m_fonts.end()) return &it->second->info;
   if (m_defaultFont) return &m_defaultFont->info;
-  auto font = detail::ProcessDefaultFont();
-  return font ? &font->info : nullptr;
+  // The process default may change after this window was built (the main
+  // window sets a shared one): followed, at this window's scale.
+  auto spec = detail::ProcessDefaultSpec();
+  if (spec != m_processFontSpec || !m_processFont) {
+    m_processFont = detail::AcquireFont(*spec, m_nDpi);
+    m_processFontSpec = std::move(spec);
+  }
+  return m_processFont ? &m_processFont->info : nullptr;
 }
 
 const TFontInfo* CPaintManagerUI::ResolveFont(CPaintManagerUI* pManager, int id) {
   if (pManager) return pManager->GetFontInfo(id);
-  auto font = detail::ProcessDefaultFont();
-  return font ? &font->info : nullptr;
+  static std::shared_ptr<const TFontSpec> s_spec;
+  static std::shared_ptr<detail::SharedFont> s_font;
+  auto spec = detail::ProcessDefaultSpec();
+  if (spec != s_spec || !s_font) {
+    s_font = detail::AcquireFont(*spec, kBaseDpi);
+    s_spec = std::move(spec);
+  }
+  return s_font ? &s_font->info : nullptr;
+}
+
+void CPaintManagerUI::MakeFonts() {
+  for (const auto& [id, spec] : m_fontSpecs) {
+    if (auto font = detail::AcquireFont(spec, m_nDpi)) m_fonts[id] = std::move(font);
+  }
+  if (m_defaultFontSpec) {
+    if (auto font = detail::AcquireFont(*m_defaultFontSpec, m_nDpi)) m_defaultFont = std::move(font);
+  }
+  m_processFont.reset();
 }
 
 void CPaintManagerUI::SetDefaultLinkFontColor(DWORD dwColor, bool bShared) {
@@ -343,8 +398,12 @@ DWORD CPaintManagerUI::GetDefaultLinkHoverFontColor() const {
 }
 
 void CPaintManagerUI::ShareStyleOf(const CPaintManagerUI& other) {
+  m_nDpi = other.m_nDpi;
+  m_fontSpecs = other.m_fontSpecs;
+  m_defaultFontSpec = other.m_defaultFontSpec;
   m_fonts = other.m_fonts;
   m_defaultFont = other.m_defaultFont;
+  m_processFont.reset();
   m_dwDefaultFontColor = other.m_dwDefaultFontColor;
   m_dwDefaultDisabledColor = other.m_dwDefaultDisabledColor;
   m_dwLinkFontColor = other.m_dwLinkFontColor;
@@ -683,8 +742,9 @@ void CPaintManagerUI::UpdateWindowRegion() {
   if (width == m_szRegion.cx && height == m_szRegion.cy && zoomed == m_bRegionZoomed) return;
   m_szRegion = {width, height};
   m_bRegionZoomed = zoomed;
-  HRGN region = (!zoomed && m_szRoundCorner.cx > 0 && m_szRoundCorner.cy > 0)
-                    ? CreateRoundRectRgn(0, 0, width + 1, height + 1, m_szRoundCorner.cx, m_szRoundCorner.cy)
+  const SIZE round = GetRoundCorner();
+  HRGN region = (!zoomed && round.cx > 0 && round.cy > 0)
+                    ? CreateRoundRectRgn(0, 0, width + 1, height + 1, round.cx, round.cy)
                     : CreateRectRgn(0, 0, width, height);
   // The system owns the region once it is set.
   if (region && !SetWindowRgn(m_hWndPaint, region, TRUE)) DeleteObject(region);
@@ -696,7 +756,7 @@ LRESULT CPaintManagerUI::HitTestNonClient(POINT pt) const {
   GetClientRect(m_hWndPaint, &client);
   const LONG style = GetWindowLongW(m_hWndPaint, GWL_STYLE);
   if ((style & WS_THICKFRAME) && !IsZoomed(m_hWndPaint)) {
-    const RECT& box = m_rcSizeBox;
+    const RECT box = GetSizeBox();
     const bool left = pt.x < client.left + box.left;
     const bool right = pt.x >= client.right - box.right;
     const bool top = pt.y < client.top + box.top;
@@ -710,7 +770,8 @@ LRESULT CPaintManagerUI::HitTestNonClient(POINT pt) const {
     if (left) return HTLEFT;
     if (right) return HTRIGHT;
   }
-  const RECT caption = {m_rcCaption.left, m_rcCaption.top, client.right - m_rcCaption.right, m_rcCaption.bottom};
+  const RECT area = GetCaptionRect();
+  const RECT caption = {area.left, area.top, client.right - area.right, area.bottom};
   if (PtInRect(&caption, pt)) {
     for (CControlUI* control = FindControl(pt); control; control = control->GetParent()) {
       if (control->IsInteractiveAt(pt)) return HTCLIENT;
@@ -718,6 +779,17 @@ LRESULT CPaintManagerUI::HitTestNonClient(POINT pt) const {
     return HTCAPTION;
   }
   return HTCLIENT;
+}
+
+void CPaintManagerUI::OnDpiChanged(UINT dpi, const RECT* suggested) {
+  SetDpi(dpi);
+  // The system's rectangle keeps the window's place under the pointer and its
+  // size at the new scale; a maximised window stays as the system keeps it.
+  if (suggested && !IsZoomed(m_hWndPaint)) {
+    SetWindowPos(m_hWndPaint, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                 suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  UpdateWindowRegion();
 }
 
 void CPaintManagerUI::ApplyZoomState() {
@@ -749,6 +821,9 @@ bool CPaintManagerUI::PreMessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam,
     }
     case WM_SIZE:
       ApplyZoomState();
+      return false;
+    case kDpiChangedMessage:
+      OnDpiChanged(LOWORD(wParam), reinterpret_cast<const RECT*>(lParam));
       return false;
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORSTATIC: {

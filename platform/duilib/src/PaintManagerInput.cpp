@@ -176,7 +176,7 @@ void CPaintManagerUI::ShowToolTip() {
   if (text.IsEmpty()) return;
   POINT pt = m_ptLastMousePos;
   ClientToScreen(m_hWndPaint, &pt);
-  m_toolTip->Show(text, pt);
+  m_toolTip->Show(text, pt, Scale(20), Scale(400));
   const UINT showTime = m_toolTip->ShowTime();
   if (showTime > 0) ::SetTimer(m_hWndPaint, kToolTipTimer, showTime, nullptr);
 }

@@ -70,20 +70,20 @@ bool ToolTip::EnsureWindow() {
   info.uId = 1;
   info.lpszText = const_cast<wchar_t*>(L"");
   ::SendMessageW(m_hwnd, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
-  // A maximum width makes "\n" break lines.
-  ::SendMessageW(m_hwnd, TTM_SETMAXTIPWIDTH, 0, 400);
   return true;
 }
 
-void ToolTip::Show(const CDuiString& text, POINT ptScreen) {
+void ToolTip::Show(const CDuiString& text, POINT ptScreen, int below, int maxWidth) {
   if (text.IsEmpty() || !EnsureWindow()) return;
+  // A maximum width makes "\n" break lines.
+  ::SendMessageW(m_hwnd, TTM_SETMAXTIPWIDTH, 0, maxWidth);
   TOOLINFOW info = {};
   info.cbSize = TTTOOLINFOW_V2_SIZE;
   info.hwnd = m_owner;
   info.uId = 1;
   info.lpszText = const_cast<wchar_t*>(text.GetData());
   ::SendMessageW(m_hwnd, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&info));
-  ::SendMessageW(m_hwnd, TTM_TRACKPOSITION, 0, MAKELPARAM(ptScreen.x, ptScreen.y + 20));
+  ::SendMessageW(m_hwnd, TTM_TRACKPOSITION, 0, MAKELPARAM(ptScreen.x, ptScreen.y + below));
   ::SendMessageW(m_hwnd, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&info));
   m_text = text;
 }

@@ -36,7 +36,9 @@ class ToolTip final {
   ToolTip(const ToolTip&) = delete;
   ToolTip& operator=(const ToolTip&) = delete;
 
-  void Show(const CDuiString& text, POINT ptScreen);
+  // Below the pointer by a distance given at the window's scale, as is its
+  // widest line.
+  void Show(const CDuiString& text, POINT ptScreen, int below, int maxWidth);
   void Hide();
   [[nodiscard]] const CDuiString& Text() const { return m_text; }
   // How long a shown tip stays, in milliseconds: the tip control's own

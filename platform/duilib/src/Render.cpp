@@ -10,6 +10,7 @@
 #include "ImageCache.h"
 #include "MarkupLayout.h"
 #include "PaintSupport.h"
+#include "PictureScales.h"
 #include "quennet/WinHandles.h"
 #include "ScaledImage.h"
 
@@ -21,6 +22,10 @@ struct ResolvedImageValue {
   std::wstring path;
   const CPaintManagerUI* manager = nullptr;
   CDuiString resourcePath;
+  UINT dpi = 0;
+  // The scale the chosen file was drawn for: its source and corner
+  // rectangles are given for the picture at 100%.
+  int pictureScalePercent = 100;
 };
 
 namespace {
@@ -66,24 +71,40 @@ MarkupDocument PlainDocument(LPCTSTR text) {
 }
 
 
-// The slot's parsed value and full path, made once per value and manager;
-// null when the value names no file.
+// The slot's parsed value and full path, made once per value, manager and
+// scale; null when the value names no file. A skin picture drawn for larger
+// scales as well ("name@2x.png" beside "name.png") is taken at the scale
+// nearest the window's.
 const ResolvedImageValue* ResolveSlot(TImageSlot& slot, const CPaintManagerUI* pManager) {
   const ResolvedImageValue* cached = slot.resolved.get();
-  if (cached && cached->manager == pManager && (!pManager || cached->resourcePath == pManager->GetResourcePath())) {
+  const UINT dpi = pManager ? pManager->GetDpi() : CPaintManagerUI::kBaseDpi;
+  if (cached && cached->manager == pManager && cached->dpi == dpi &&
+      (!pManager || cached->resourcePath == pManager->GetResourcePath())) {
     return cached;
   }
   auto resolved = std::make_shared<ResolvedImageValue>();
   if (!ParseImageSpec(slot.sValue, &resolved->spec)) return nullptr;
   resolved->manager = pManager;
+  resolved->dpi = dpi;
   if (pManager) {
     resolved->path = pManager->ResolvePath(resolved->spec.file.c_str()).str();
     resolved->resourcePath = pManager->GetResourcePath();
+    if (resolved->path != resolved->spec.file) {
+      const ScaledPicture picture = PictureForScale(resolved->path, dpi);
+      resolved->path = picture.path;
+      resolved->pictureScalePercent = picture.scalePercent;
+    }
   } else {
     resolved->path = resolved->spec.file;
   }
   slot.resolved = std::move(resolved);
   return slot.resolved.get();
+}
+
+RECT ScaledBy(const RECT& rc, int percent) {
+  if (percent == 100) return rc;
+  return {MulDiv(rc.left, percent, 100), MulDiv(rc.top, percent, 100), MulDiv(rc.right, percent, 100),
+          MulDiv(rc.bottom, percent, 100)};
 }
 
 // The DC the pictures are selected into to be drawn, one per thread:
@@ -134,11 +155,12 @@ void BlitPart(HDC hDC, HDC src, const DecodedImage& image, const RECT& dest, con
   GdiAlphaBlend(hDC, dest.left, dest.top, dw, dh, src, source.left, source.top, sw, sh, blend);
 }
 
-// Nine-slice drawing: the corners keep their size, the edges and the centre stretch.
+// Nine-slice drawing: the corners keep their size (the picture's corners
+// drawn at the window's scale), the edges and the centre stretch.
 void BlitNineSlice(HDC hDC, HDC src, const DecodedImage& image, const RECT& dest, const RECT& source,
-                   const RECT& corner, BYTE fade) {
-  const LONG dx[4] = {dest.left, dest.left + corner.left, dest.right - corner.right, dest.right};
-  const LONG dy[4] = {dest.top, dest.top + corner.top, dest.bottom - corner.bottom, dest.bottom};
+                   const RECT& corner, const RECT& destCorner, BYTE fade) {
+  const LONG dx[4] = {dest.left, dest.left + destCorner.left, dest.right - destCorner.right, dest.right};
+  const LONG dy[4] = {dest.top, dest.top + destCorner.top, dest.bottom - destCorner.bottom, dest.bottom};
   const LONG sx[4] = {source.left, source.left + corner.left, source.right - corner.right, source.right};
   const LONG sy[4] = {source.top, source.top + corner.top, source.bottom - corner.bottom, source.bottom};
   for (int row = 0; row < 3; ++row) {
@@ -247,15 +269,18 @@ bool DrawImage(HDC hDC, CPaintManagerUI* pManager, const RECT& rcItem, TImageSlo
     slot.bFailed = true;
     return false;
   }
+  // The value's dest and corners are given at 100%, like every size of the skin.
+  auto scaled = [pManager](const RECT& rc) { return pManager ? pManager->Scale(rc) : rc; };
   RECT dest = rcItem;
   if (spec.dest.left || spec.dest.top || spec.dest.right || spec.dest.bottom) {
-    dest = RECT{rcItem.left + spec.dest.left, rcItem.top + spec.dest.top, rcItem.left + spec.dest.right,
-                rcItem.top + spec.dest.bottom};
+    const RECT part = scaled(spec.dest);
+    dest = RECT{rcItem.left + part.left, rcItem.top + part.top, rcItem.left + part.right, rcItem.top + part.bottom};
   }
   RECT source = {0, 0, image->width, image->height};
   if (spec.source.left || spec.source.top || spec.source.right || spec.source.bottom) {
-    source = RECT{std::max(0L, spec.source.left), std::max(0L, spec.source.top),
-                  std::min<LONG>(image->width, spec.source.right), std::min<LONG>(image->height, spec.source.bottom)};
+    const RECT part = ScaledBy(spec.source, resolved->pictureScalePercent);
+    source = RECT{std::max(0L, part.left), std::max(0L, part.top), std::min<LONG>(image->width, part.right),
+                  std::min<LONG>(image->height, part.bottom)};
   }
   UINT remaining = 0;
   HBITMAP frame = image->FrameAt(GetTickCount64(), &remaining);
@@ -265,7 +290,7 @@ bool DrawImage(HDC hDC, CPaintManagerUI* pManager, const RECT& rcItem, TImageSlo
   quennet::SelectGuard select(src, frame);
   const RECT& c = spec.corner;
   if (c.left || c.top || c.right || c.bottom) {
-    BlitNineSlice(hDC, src, *image, dest, source, c, spec.fade);
+    BlitNineSlice(hDC, src, *image, dest, source, ScaledBy(c, resolved->pictureScalePercent), scaled(c), spec.fade);
     return true;
   }
   const SIZE drawn = {dest.right - dest.left, dest.bottom - dest.top};

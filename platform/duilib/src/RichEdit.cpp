@@ -369,8 +369,8 @@ void CRichEditUI::SetTipValueColor(DWORD dwColor) {
 // ---- The child window ---------------------------------------------------------------------
 
 RECT CRichEditUI::TextRect() const {
-  return RECT{m_rcItem.left + m_rcTextPadding.left, m_rcItem.top + m_rcTextPadding.top,
-              m_rcItem.right - m_rcTextPadding.right, m_rcItem.bottom - m_rcTextPadding.bottom};
+  const RECT pad = GetTextPadding();
+  return RECT{m_rcItem.left + pad.left, m_rcItem.top + pad.top, m_rcItem.right - pad.right, m_rcItem.bottom - pad.bottom};
 }
 
 DWORD CRichEditUI::EffectiveTextColor() const {

@@ -77,7 +77,7 @@ void CScrollBarUI::Update(const RECT& rcBar, int nRange, int nPos, int nView) {
   const int track = std::max(0, length - button1 - button2);
   const int content = m_nView + m_nRange;
   int thumb = content > 0 ? static_cast<int>(static_cast<long long>(track) * m_nView / content) : track;
-  thumb = std::clamp(thumb, std::min(kMinThumbSize, track), track);
+  thumb = std::clamp(thumb, std::min(Scaled(kMinThumbSize), track), track);
   const int travel = track - thumb;
   const int offset = m_nRange > 0 ? static_cast<int>(static_cast<long long>(travel) * std::clamp(nPos, 0, m_nRange) / m_nRange) : 0;
   m_rcThumb = span(button1 + offset, button1 + offset + thumb);
@@ -184,9 +184,9 @@ void CScrollBarUI::DoPaint(HDC hDC, const RECT& rcPaint) {
                                                : m_style.dwThumbColor;
   RECT thumb = m_rcThumb;
   if (m_bHorizontal) {
-    InflateRect(&thumb, -1, -2);
+    InflateRect(&thumb, -Scaled(1), -Scaled(2));
   } else {
-    InflateRect(&thumb, -2, -1);
+    InflateRect(&thumb, -Scaled(2), -Scaled(1));
   }
   const LONG radius = m_bHorizontal ? thumb.bottom - thumb.top : thumb.right - thumb.left;
   detail::FillColor(hDC, thumb, color, SIZE{radius, radius});

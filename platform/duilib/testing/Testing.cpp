@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "ControlPin.h"
+#include "DisplayScale.h"
 #include "GdiPlus.h"
 #include "ImageCache.h"
 #include "ModalState.h"
@@ -402,6 +403,9 @@ DWORD PixelAt(HBITMAP bitmap, int x, int y) {
   const auto* row = static_cast<const BYTE*>(section.dsBm.bmBits) + static_cast<size_t>(y) * section.dsBm.bmWidthBytes;
   return reinterpret_cast<const DWORD*>(row)[x] & 0xFFFFFF;
 }
+
+ScopedWindowDpi::ScopedWindowDpi(UINT dpi) { detail::SetDpiOverride(dpi); }
+ScopedWindowDpi::~ScopedWindowDpi() { detail::SetDpiOverride(0); }
 
 }  // namespace Testing
 }  // namespace DuiLib

@@ -68,7 +68,8 @@ void AttachShadow(CWndShadow& shadow, HWND window) {
   // Size and offset first: a window already shown (the main window at its
   // stored place) has its shadow drawn by Create, and each later change would
   // draw the whole picture again, tens of milliseconds for a large window.
-  shadow.SetSize(kShadowSize);
+  const DuiLib::CPaintManagerUI* manager = DuiLib::CPaintManagerUI::FromWindow(window);
+  shadow.SetSize(manager ? manager->Scale(kShadowSize) : kShadowSize);
   shadow.SetPosition(0, 0);
   shadow.Create(window);
 }

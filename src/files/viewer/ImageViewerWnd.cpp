@@ -484,11 +484,12 @@ void ImageViewerWnd::DragWindow(POINT point) {
 
 void ImageViewerWnd::ShowEdgeButtons(POINT point, const RECT& client) {
   SetShown(m_bottomListPanel, false);
+  const int reach = m_PaintManager.Scale(kCornerReach);
   const int fromBottom = client.bottom - point.y;
-  const bool nearBottom = fromBottom > 0 && fromBottom < kCornerReach;
+  const bool nearBottom = fromBottom > 0 && fromBottom < reach;
   const int fromRight = client.right - point.x;
-  SetShown(m_pageUpButton, nearBottom && point.x > 0 && point.x < kCornerReach);
-  SetShown(m_pageDownButton, nearBottom && fromRight > 0 && fromRight < kCornerReach);
+  SetShown(m_pageUpButton, nearBottom && point.x > 0 && point.x < reach);
+  SetShown(m_pageDownButton, nearBottom && fromRight > 0 && fromRight < reach);
 }
 
 void ImageViewerWnd::HideNeighbourButtons() {

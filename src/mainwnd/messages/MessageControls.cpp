@@ -31,6 +31,18 @@ CControlUI* AddEmojiPicture(CContainerUI* row, const std::wstring& imageName) {
   return picture;
 }
 
+// The layout of message items works at 100%, as the controls take sizes;
+// controls measure in pixels at their window's scale.
+int At100(const CControlUI* control, int pixels) {
+  const CPaintManagerUI* manager = control->GetManager();
+  return manager ? manager->UnscaleToFit(pixels) : pixels;
+}
+
+int InPixels(const CControlUI* control, int at100) {
+  const CPaintManagerUI* manager = control->GetManager();
+  return manager ? manager->Scale(at100) : at100;
+}
+
 }  // namespace
 
 CTextUI* AddPartText(CContainerUI* row, const std::wstring& text) {
@@ -64,7 +76,8 @@ CTextUI* AddText(CContainerUI* parent, int font, const std::wstring& text, RECT 
 }
 
 int EstimatedHeight(CControlUI* control, int width) {
-  return control->EstimateSize({width, messageview::kTextAvailableHeight}).cy;
+  const SIZE available = {InPixels(control, width), InPixels(control, messageview::kTextAvailableHeight)};
+  return At100(control, control->EstimateSize(available).cy);
 }
 
 CHorizontalLayoutUI* AddRow(CContainerUI* parent) {
@@ -134,7 +147,7 @@ EmojiRowSize AddEmojiRow(CContainerUI* parent, const messageview::EmojiSplit& sp
   for (int i = 0; i < row->GetCount(); ++i) {
     CControlUI* part = row->GetItemAt(i);
     const RECT padding = part->GetPadding();
-    size.parts_width += part->EstimateSize({0, 0}).cx + padding.left + padding.right;
+    size.parts_width += At100(part, part->EstimateSize({0, 0}).cx + padding.left + padding.right);
   }
   if (split.HasTail()) {
     size.tail = AddPartText(row, split.tail);

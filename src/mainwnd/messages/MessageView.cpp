@@ -71,7 +71,9 @@ void AddLoadMoreButton(CListUI* view) {
   // At least 40 wide, and as wide as its text in the view's font: 40 alone
   // would cut the text to two of its six characters.
   button->SetAutoCalcWidth(true);
-  button->SetFixedWidth(std::max(kLoadMoreWidth, static_cast<int>(button->EstimateSize({0, 0}).cx)));
+  const int textWidth = static_cast<int>(button->EstimateSize({0, 0}).cx);
+  const CPaintManagerUI* manager = view->GetManager();
+  button->SetFixedWidth(std::max(kLoadMoreWidth, manager ? manager->UnscaleToFit(textWidth) : textWidth));
 }
 
 }  // namespace

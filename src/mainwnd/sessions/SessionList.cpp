@@ -105,7 +105,11 @@ void CSessionList::SelectItem(const std::string& id, bool scroll) {
   if (!m_list) return;
   const int index = ItemIndex(id);
   m_list->SelectItem(index, false);
-  if (const std::optional<int> offset = SessionScrollOffset(index, scroll)) m_list->SetScrollPos({0, *offset});
+  if (const std::optional<int> offset = SessionScrollOffset(index, scroll)) {
+    // The offset is in rows' heights at 100%; the list scrolls in its window's pixels.
+    const CPaintManagerUI* manager = m_list->GetManager();
+    m_list->SetScrollPos({0, manager ? manager->Scale(*offset) : *offset});
+  }
 }
 
 // Rebuilt or moved, the open conversation's item is new: it is marked as

@@ -209,7 +209,7 @@ void MainWnd::OnEmojiButtonClicked(TNotifyUI&, const std::wstring&) {
   ClientToScreen(GetHWND(), &topLeft);
   const RECT onScreen = {topLeft.x, topLeft.y, topLeft.x + (button.right - button.left),
                          topLeft.y + (button.bottom - button.top)};
-  const POINT at = EmojiPickerPosition(onScreen);
+  const POINT at = EmojiPickerPosition(onScreen, m_PaintManager.GetDpi());
   WindowManager::GetInstance()->ShowSelectEmojiWnd(CurrentSessionId(), at.x, at.y);
 }
 

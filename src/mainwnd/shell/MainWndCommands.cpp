@@ -132,7 +132,7 @@ std::string MainWnd::ChannelIdOf(const std::string& channelId) const { return m_
 Placement MainWnd::SideCard() const {
   RECT window = {};
   GetWindowRect(GetHWND(), &window);
-  return SideCardPlacement(window);
+  return SideCardPlacement(window, m_PaintManager.GetDpi());
 }
 
 void MainWnd::AddMenuButtonRows(CNotifyTable& table) {

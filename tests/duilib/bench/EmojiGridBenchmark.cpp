@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -36,13 +37,15 @@ std::wstring FullPath(const std::wstring& path) {
   return GetFullPathNameW(path.c_str(), MAX_PATH, full, nullptr) ? std::wstring(full) : path;
 }
 
-// The picture names of the skin's emoji folder, in name order.
+// The picture names of the skin's emoji folder, in name order; the files
+// drawn for larger display scales ("@2x") are not names of their own.
 std::vector<std::wstring> EmojiFiles(const std::wstring& skin) {
   std::vector<std::wstring> names;
   WIN32_FIND_DATAW found;
   HANDLE find = FindFirstFileW((skin + L"\\emoji\\emoji_*.png").c_str(), &found);
   if (find == INVALID_HANDLE_VALUE) return names;
   do {
+    if (wcschr(found.cFileName, L'@')) continue;
     names.push_back(found.cFileName);
   } while (FindNextFileW(find, &found));
   FindClose(find);

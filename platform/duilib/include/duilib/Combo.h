@@ -43,7 +43,7 @@ class CComboUI : public CContainerUI, public IListOwnerUI {
   // Width and height of the drop list; 0 takes the combo's width, or the
   // entries' height (at most 300).
   void SetDropBoxSize(SIZE szDropBox) { m_szDropBox = szDropBox; }
-  [[nodiscard]] SIZE GetDropBoxSize() const { return m_szDropBox; }
+  [[nodiscard]] SIZE GetDropBoxSize() const { return Scaled(m_szDropBox); }
   void SetNormalImage(LPCTSTR pStrImage);
   void SetHotImage(LPCTSTR pStrImage);
   void SetPushedImage(LPCTSTR pStrImage);

@@ -33,9 +33,9 @@ class CContainerUI : public CControlUI {
   [[nodiscard]] CControlUI* GetItemAt(int iIndex) const;
   [[nodiscard]] int GetItemIndex(CControlUI* pControl) const;
 
-  [[nodiscard]] RECT GetInset() const { return m_rcInset; }
+  [[nodiscard]] RECT GetInset() const { return Scaled(m_rcInset); }
   void SetInset(RECT rcInset);
-  [[nodiscard]] int GetChildPadding() const { return m_iChildPadding; }
+  [[nodiscard]] int GetChildPadding() const { return Scaled(m_iChildPadding); }
   void SetChildPadding(int iPadding);
   [[nodiscard]] bool IsMouseChildEnabled() const { return m_bMouseChildEnabled; }
   void SetMouseChildEnabled(bool bEnable = true) { m_bMouseChildEnabled = bEnable; }
@@ -60,7 +60,7 @@ class CContainerUI : public CControlUI {
   void EnableScrollBar(bool bEnableVertical = true, bool bEnableHorizontal = false);
   [[nodiscard]] bool IsVScrollEnabled() const { return m_bVScroll; }
   [[nodiscard]] bool IsHScrollEnabled() const { return m_bHScroll; }
-  [[nodiscard]] int GetScrollStepSize() const { return m_nScrollStepSize; }
+  [[nodiscard]] int GetScrollStepSize() const { return Scaled(m_nScrollStepSize); }
   void SetScrollStepSize(int nSize);
   // The inner rectangle: the item minus inset and shown scroll bars.
   [[nodiscard]] RECT GetInnerRect() const;

@@ -63,24 +63,26 @@ class CControlUI {
   // that the window's caption area does not drag there.
   [[nodiscard]] virtual bool IsInteractiveAt(POINT pt) const { return false; }
 
-  [[nodiscard]] int GetFixedWidth() const { return m_cxyFixed.cx; }
-  [[nodiscard]] int GetFixedHeight() const { return m_cxyFixed.cy; }
+  // Sizes are set at 100% and read in pixels at the window's scale (see
+  // CPaintManagerUI::Scale); a control with no window reads them at 100%.
+  [[nodiscard]] int GetFixedWidth() const { return Scaled(m_cxyFixed.cx); }
+  [[nodiscard]] int GetFixedHeight() const { return Scaled(m_cxyFixed.cy); }
   void SetFixedWidth(int cx);
   void SetFixedHeight(int cy);
-  [[nodiscard]] int GetMinWidth() const { return m_cxyMin.cx; }
-  [[nodiscard]] int GetMaxWidth() const { return m_cxyMax.cx; }
-  [[nodiscard]] int GetMinHeight() const { return m_cxyMin.cy; }
-  [[nodiscard]] int GetMaxHeight() const { return m_cxyMax.cy; }
+  [[nodiscard]] int GetMinWidth() const { return Scaled(m_cxyMin.cx); }
+  [[nodiscard]] int GetMaxWidth() const { return Scaled(m_cxyMax.cx); }
+  [[nodiscard]] int GetMinHeight() const { return Scaled(m_cxyMin.cy); }
+  [[nodiscard]] int GetMaxHeight() const { return Scaled(m_cxyMax.cy); }
   void SetMinWidth(int cx);
   void SetMaxWidth(int cx);
   void SetMinHeight(int cy);
   void SetMaxHeight(int cy);
-  [[nodiscard]] RECT GetPadding() const { return m_rcPadding; }
+  [[nodiscard]] RECT GetPadding() const { return Scaled(m_rcPadding); }
   void SetPadding(RECT rcPadding);
   [[nodiscard]] bool IsFloat() const { return m_bFloat; }
   void SetFloat(bool bFloat = true);
   // Position of a floating control, relative to the parent's inner top-left.
-  [[nodiscard]] RECT GetFloatPos() const { return m_rcFloatPos; }
+  [[nodiscard]] RECT GetFloatPos() const { return Scaled(m_rcFloatPos); }
   void SetFloatPos(RECT rc);
 
   [[nodiscard]] DWORD GetBkColor() const { return m_dwBackColor; }
@@ -91,9 +93,9 @@ class CControlUI {
   void SetBorderColor(DWORD dwColor);
   [[nodiscard]] DWORD GetFocusBorderColor() const { return m_dwFocusBorderColor; }
   void SetFocusBorderColor(DWORD dwColor);
-  [[nodiscard]] int GetBorderSize() const { return m_nBorderSize; }
+  [[nodiscard]] int GetBorderSize() const { return Scaled(m_nBorderSize); }
   void SetBorderSize(int nSize);
-  [[nodiscard]] SIZE GetBorderRound() const { return m_cxyBorderRound; }
+  [[nodiscard]] SIZE GetBorderRound() const { return Scaled(m_cxyBorderRound); }
   void SetBorderRound(SIZE cxyRound);
   // "hand" or "arrow".
   [[nodiscard]] bool IsHandCursor() const { return m_bHandCursor; }
@@ -166,6 +168,12 @@ class CControlUI {
   bool DrawImage(HDC hDC, TImageSlot& image, const RECT& rcDest);
   // Sends a notification through the manager, if attached.
   void Notify(LPCTSTR type, WPARAM wParam = 0, LPARAM lParam = 0);
+  // A size at 100% in pixels at the window's scale.
+  [[nodiscard]] int Scaled(int value) const;
+  [[nodiscard]] SIZE Scaled(SIZE size) const { return {Scaled(size.cx), Scaled(size.cy)}; }
+  [[nodiscard]] RECT Scaled(const RECT& rc) const {
+    return {Scaled(rc.left), Scaled(rc.top), Scaled(rc.right), Scaled(rc.bottom)};
+  }
   // Clips the DC to the border round of the control, when it has one.
   void ClipToRound(HDC hDC) const;
   // Called when the control's font or default font changed.

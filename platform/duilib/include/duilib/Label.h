@@ -31,7 +31,7 @@ class CLabelUI : public CControlUI {
   void SetTextStyle(UINT uStyle);
   [[nodiscard]] UINT GetTextStyle() const { return m_uTextStyle; }
   void SetTextPadding(RECT rc);
-  [[nodiscard]] RECT GetTextPadding() const { return m_rcTextPadding; }
+  [[nodiscard]] RECT GetTextPadding() const { return Scaled(m_rcTextPadding); }
   void SetShowHtml(bool bShowHtml = true);
   [[nodiscard]] bool IsShowHtml() const { return m_bShowHtml; }
   void SetAutoCalcWidth(bool bAutoCalcWidth);

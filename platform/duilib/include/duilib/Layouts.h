@@ -32,7 +32,7 @@ class CTileLayoutUI : public CContainerUI {
   [[nodiscard]] LPCTSTR GetClass() const override;
   LPVOID GetInterface(LPCTSTR pstrName) override;
 
-  [[nodiscard]] SIZE GetItemSize() const { return m_szItem; }
+  [[nodiscard]] SIZE GetItemSize() const { return Scaled(m_szItem); }
   void SetItemSize(SIZE szItem);
   [[nodiscard]] int GetColumns() const { return m_nColumns; }
   void SetColumns(int nCols);

@@ -199,7 +199,8 @@ class CListContainerElementUI : public CListElementOf<CContainerUI> {
   void DoEvent(TEventUI& event) override;
 
   // A row whose texts wrap is as tall as its rule says for the width the
-  // list lays it out at; the rule is asked again only when that width changes.
+  // list lays it out at; the rule is asked again only when that width (or
+  // the scale) changes. The rule takes and gives sizes at 100%.
   using HeightRule = std::function<int(int width)>;
   void SetHeightRule(HeightRule rule);
   [[nodiscard]] int HeightAtWidth(int width) override;
@@ -208,6 +209,7 @@ class CListContainerElementUI : public CListElementOf<CContainerUI> {
   HeightRule m_heightRule;
   int m_ruleWidth = -1;
   int m_ruleHeight = 0;
+  UINT m_ruleDpi = 0;
 };
 
 // A one-line text element (combo entries).

@@ -158,19 +158,42 @@ class CPaintManagerUI final {
   // timer serves the whole window.
   void ScheduleAnimation(CControlUI* pControl, UINT uDelay);
 
-  // ---- Skin of the window ----
+  // ---- Display scale ----
+  // Skins and code give every size at 100% (96 dots per inch); the manager
+  // shows them at its window's scale. Setters take sizes at 100%, getters of
+  // sizes (here and on controls) answer pixels at the window's scale.
+  [[nodiscard]] UINT GetDpi() const { return m_nDpi; }
+  // The window moved to a monitor of another scale (or a test builds it at
+  // one): fonts are made again and the tree is laid out anew.
+  void SetDpi(UINT dpi);
+  [[nodiscard]] int Scale(int value) const { return m_nDpi == kBaseDpi ? value : ScaleBy(value, m_nDpi); }
+  [[nodiscard]] SIZE Scale(SIZE size) const { return {Scale(size.cx), Scale(size.cy)}; }
+  [[nodiscard]] RECT Scale(const RECT& rc) const { return {Scale(rc.left), Scale(rc.top), Scale(rc.right), Scale(rc.bottom)}; }
+  // Pixels at the window's scale back to 100%.
+  [[nodiscard]] int Unscale(int value) const { return m_nDpi == kBaseDpi ? value : MulDiv(value, kBaseDpi, m_nDpi); }
+  // The least size at 100% that shows at least these pixels: a measured
+  // text given back as a size is never cut by the rounding.
+  [[nodiscard]] int UnscaleToFit(int pixels) const {
+    if (m_nDpi == kBaseDpi || pixels <= 0) return pixels;
+    return static_cast<int>((static_cast<long long>(pixels) * kBaseDpi + m_nDpi - 1) / m_nDpi);
+  }
+  static constexpr UINT kBaseDpi = 96;
+  // A size at 100% at another scale, rounded to the nearest pixel.
+  [[nodiscard]] static int ScaleBy(int value, UINT dpi) { return MulDiv(value, static_cast<int>(dpi), kBaseDpi); }
+
+  // ---- Skin of the window (set at 100%, read at the window's scale) ----
   void SetInitSize(int cx, int cy) { m_szInitWindowSize = {cx, cy}; }
-  [[nodiscard]] SIZE GetInitSize() const { return m_szInitWindowSize; }
+  [[nodiscard]] SIZE GetInitSize() const { return Scale(m_szInitWindowSize); }
   void SetCaptionRect(RECT rcCaption) { m_rcCaption = rcCaption; }
-  [[nodiscard]] RECT GetCaptionRect() const { return m_rcCaption; }
+  [[nodiscard]] RECT GetCaptionRect() const { return Scale(m_rcCaption); }
   void SetSizeBox(RECT rcSizeBox) { m_rcSizeBox = rcSizeBox; }
-  [[nodiscard]] RECT GetSizeBox() const { return m_rcSizeBox; }
+  [[nodiscard]] RECT GetSizeBox() const { return Scale(m_rcSizeBox); }
   void SetRoundCorner(int cx, int cy) { m_szRoundCorner = {cx, cy}; }
-  [[nodiscard]] SIZE GetRoundCorner() const { return m_szRoundCorner; }
+  [[nodiscard]] SIZE GetRoundCorner() const { return Scale(m_szRoundCorner); }
   void SetMinInfo(int cx, int cy) { m_szMinWindow = {cx, cy}; }
-  [[nodiscard]] SIZE GetMinInfo() const { return m_szMinWindow; }
+  [[nodiscard]] SIZE GetMinInfo() const { return Scale(m_szMinWindow); }
   void SetMaxInfo(int cx, int cy) { m_szMaxWindow = {cx, cy}; }
-  [[nodiscard]] SIZE GetMaxInfo() const { return m_szMaxWindow; }
+  [[nodiscard]] SIZE GetMaxInfo() const { return Scale(m_szMaxWindow); }
   // Sets the window region from the round corner (a plain rectangle when
   // there is none, or when the window is maximised).
   void UpdateWindowRegion();
@@ -264,6 +287,12 @@ class CPaintManagerUI final {
   void SendEvent(CControlUI* pControl, int type, POINT pt, WPARAM wParam = 0, LPARAM lParam = 0, TCHAR ch = 0);
   void ProcessDirtyControls();
   void ApplyZoomState();
+  // Makes every font of the skin again at the window's scale.
+  void MakeFonts();
+  // WM_DPICHANGED: the new scale and the system's rectangle for it.
+  void OnDpiChanged(UINT dpi, const RECT* suggested);
+  // WM_DPICHANGED, which older headers lack.
+  static constexpr UINT kDpiChangedMessage = 0x02E0;
   void HideToolTip();
   void ShowToolTip();
   // The tip's show time ran out; false for another timer.
@@ -314,8 +343,16 @@ class CPaintManagerUI final {
   std::unordered_set<CControlUI*> m_animated;
   ULONGLONG m_animationDue = 0;
 
+  // The skin's fonts as given (sizes at 100%), and the fonts made from them
+  // at the window's scale.
+  std::map<int, TFontSpec> m_fontSpecs;
+  std::shared_ptr<const TFontSpec> m_defaultFontSpec;
   std::map<int, std::shared_ptr<detail::SharedFont>> m_fonts;
   std::shared_ptr<detail::SharedFont> m_defaultFont;
+  // The process default font at this window's scale, for the spec it was made of.
+  std::shared_ptr<const TFontSpec> m_processFontSpec;
+  std::shared_ptr<detail::SharedFont> m_processFont;
+  UINT m_nDpi = kBaseDpi;
   DWORD m_dwDefaultFontColor = 0xFF333333;
   DWORD m_dwDefaultDisabledColor = 0xFFA5A5A5;
   DWORD m_dwLinkFontColor = 0;

@@ -45,7 +45,7 @@ class CRichEditUI : public CControlUI {
   void SetTextColor(DWORD dwColor);
   [[nodiscard]] DWORD GetTextColor() const { return m_dwTextColor; }
   void SetTextPadding(RECT rc);
-  [[nodiscard]] RECT GetTextPadding() const { return m_rcTextPadding; }
+  [[nodiscard]] RECT GetTextPadding() const { return Scaled(m_rcTextPadding); }
   // Enter as a new line (true) or as "return" (false, the chat input).
   void SetWantReturn(bool bWantReturn);
   [[nodiscard]] bool IsWantReturn() const { return m_bWantReturn; }

@@ -34,7 +34,7 @@ class CScrollBarUI final : public CControlUI {
   [[nodiscard]] const TScrollBarStyle& GetStyle() const { return m_style; }
   // The keys of a "vscrollbarstyle" attribute list.
   void ApplyStyle(LPCTSTR pstrList);
-  [[nodiscard]] int GetThickness() const { return m_style.nWidth; }
+  [[nodiscard]] int GetThickness() const { return Scaled(m_style.nWidth); }
 
   // Places the bar for a view of the given length over the scroll range.
   void Update(const RECT& rcBar, int nRange, int nPos, int nView);

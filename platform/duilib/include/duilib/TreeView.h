@@ -31,6 +31,7 @@ class CTreeViewUI : public CListUI {
   void RemoveAll() override;
 
   // Pixels per level (default 0: the client indents with its own padding).
+  // At 100%: the width of the indent part of each level.
   [[nodiscard]] int GetIndent() const { return m_nIndent; }
   void SetIndent(int nIndent);
   // Defaults for nodes that do not set their own.

@@ -113,10 +113,19 @@ struct TImageSlot {
   }
 };
 
+// A font as the skin gives it: its pixel height is at 100%.
+struct TFontSpec {
+  CDuiString sFontName;
+  int iSize = 0;
+  bool bBold = false;
+  bool bUnderline = false;
+  bool bItalic = false;
+};
+
 struct TFontInfo {
   HFONT hFont = nullptr;
   CDuiString sFontName;
-  int iSize = 0;  // pixel height
+  int iSize = 0;  // pixel height at the window's scale
   bool bBold = false;
   bool bUnderline = false;
   bool bItalic = false;

@@ -98,6 +98,17 @@ std::vector<std::wstring> TakeWatchdogFailures();
 // Destroys every framework window of the thread.
 void CloseAllWindows();
 
+// ---- Display scale ----
+// While it lives, every framework window made starts at this scale (dots per
+// inch) instead of its monitor's, as on a display set to 150% or 200%.
+class ScopedWindowDpi final {
+ public:
+  explicit ScopedWindowDpi(UINT dpi);
+  ~ScopedWindowDpi();
+  ScopedWindowDpi(const ScopedWindowDpi&) = delete;
+  ScopedWindowDpi& operator=(const ScopedWindowDpi&) = delete;
+};
+
 // ---- Pictures ----
 // The window painted through the normal paint path into a DIB (no screen
 // needed), with its native children printed over it. The caller deletes it.
