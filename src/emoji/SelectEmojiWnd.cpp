@@ -52,7 +52,7 @@ CDuiString SelectEmojiWnd::GetSkinFolder() { return SkinFolder(); }
 LRESULT SelectEmojiWnd::OnCreate(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
   // The picker keeps the style it was created with, as the side panels do.
   const RECT placement = {m_x, m_y, m_x + kPickerWidth, m_y + kPickerHeight};
-  return CreateSidePanel(*this, m_shadow, placement, uMsg, wParam, lParam, bHandled);
+  return CreateSidePanel(*this, m_shadow, placement, uMsg, wParam, lParam, bHandled, PanelHeight::At100);
 }
 
 void SelectEmojiWnd::InitWindow() {

@@ -53,13 +53,17 @@ void ApplyBorderlessStyle(HWND window) {
 }
 
 LRESULT CreateSidePanel(DuiLib::WindowImplBase& window, CWndShadow& shadow, const RECT& placement, UINT uMsg,
-                        WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
+                        WPARAM wParam, LPARAM lParam, BOOL& bHandled, PanelHeight height) {
   const LRESULT result = window.WindowImplBase::OnCreate(uMsg, wParam, lParam, bHandled);
   HWND hwnd = window.GetHWND();
   if (result != 0 || !hwnd) return result;
-  // The skin's size replaced the one the opener asked for.
-  SetWindowPos(hwnd, HWND_TOP, placement.left, placement.top, placement.right - placement.left,
-               placement.bottom - placement.top, SWP_FRAMECHANGED);
+  // The skin's size replaced the one the opener asked for; the window's scale
+  // is known now.
+  const DuiLib::CPaintManagerUI* manager = DuiLib::CPaintManagerUI::FromWindow(hwnd);
+  auto scaled = [manager](LONG value) { return manager ? manager->Scale(value) : value; };
+  const LONG panelHeight = placement.bottom - placement.top;
+  SetWindowPos(hwnd, HWND_TOP, placement.left, placement.top, scaled(placement.right - placement.left),
+               height == PanelHeight::At100 ? scaled(panelHeight) : panelHeight, SWP_FRAMECHANGED);
   AttachShadow(shadow, hwnd);
   return result;
 }

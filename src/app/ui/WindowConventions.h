@@ -48,9 +48,12 @@ LRESULT CreateWithShadow(DuiLib::WindowImplBase& window, CWndShadow& shadow, UIN
 // list, file details) and of the emoji picker: the framework builds the
 // window and sizes it from its skin, then the window goes back to its
 // opener's rectangle, on top, its style kept as created, and the shadow
-// attaches. Returns the framework's result.
+// attaches. Returns the framework's result. The rectangle's place is in
+// pixels, its width at 100% (the panel's own, scaled with the window); its
+// height follows the opener in pixels, or is the panel's own at 100%.
+enum class PanelHeight { InPixels, At100 };
 LRESULT CreateSidePanel(DuiLib::WindowImplBase& window, CWndShadow& shadow, const RECT& placement, UINT uMsg,
-                        WPARAM wParam, LPARAM lParam, BOOL& bHandled);
+                        WPARAM wParam, LPARAM lParam, BOOL& bHandled, PanelHeight height = PanelHeight::InPixels);
 
 // The style every window gets once the framework built it: no caption, and
 // children and siblings clipped.
