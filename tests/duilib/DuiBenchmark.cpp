@@ -25,6 +25,8 @@ using namespace DuiLib;
 constexpr int kRows = 39;  // 39 rows of 5 controls, plus the root and 4 header controls: 200
 constexpr int kRuns = 20;
 
+}  // namespace
+
 std::wstring SkinOf200Controls() {
   std::wstring xml =
       L"<Window size=\"800,900\" roundcorner=\"8,8\"><Font id=\"0\" name=\"微软雅黑\" size=\"13\" default=\"true\"/>"
@@ -43,6 +45,8 @@ std::wstring SkinOf200Controls() {
   xml += L"<Control/></VerticalLayout></Window>";
   return xml;
 }
+
+namespace {
 
 int CountControls(CControlUI* control) {
   int count = 1;
@@ -106,8 +110,8 @@ void RunWindowBenchmark() {
 }  // namespace duilib_bench
 
 // With no argument every benchmark runs; "window", "list", "tree",
-// "messages", "edit" or "emoji" runs one, so that its memory figures are its own.
-// "emoji" takes the skin folder as a second argument.
+// "messages", "edit", "scale" or "emoji" runs one, so that its memory figures are its own.
+// "emoji" and "scale" take the skin folder as a second argument.
 int main(int argc, char** argv) {
   DuiLib::CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
   const std::string only = argc > 1 ? argv[1] : "";
@@ -116,6 +120,9 @@ int main(int argc, char** argv) {
   if (only.empty() || only == "tree") duilib_bench::RunContactsTreeBenchmark();
   if (only.empty() || only == "messages") duilib_bench::RunMessageViewBenchmark();
   if (only.empty() || only == "edit") duilib_bench::RunEditTypingBenchmark();
+  if (only.empty() || only == "scale") {
+    duilib_bench::RunScaleBenchmark(argc > 2 ? std::wstring(argv[2], argv[2] + strlen(argv[2])) : std::wstring());
+  }
   if (only.empty() || only == "emoji") {
     duilib_bench::RunEmojiGridBenchmark(argc > 2 ? std::wstring(argv[2], argv[2] + strlen(argv[2])) : std::wstring());
   }

@@ -25,6 +25,11 @@ inline double Now() {
 struct Figures {
   std::vector<double> samples;
   void Add(double ms) { samples.push_back(ms); }
+  [[nodiscard]] double Median() {
+    if (samples.empty()) return 0;
+    std::sort(samples.begin(), samples.end());
+    return samples[samples.size() / 2];
+  }
   void Print(const char* what) {
     if (samples.empty()) return;
     std::sort(samples.begin(), samples.end());
@@ -83,5 +88,9 @@ void RunMessageViewBenchmark();
 void RunEditTypingBenchmark();
 // The skin folder holding emoji/; empty: ..\dist\Mireloom\skin from the build folder.
 void RunEmojiGridBenchmark(const std::wstring& skin);
+// The skin folder of the main window ("..\\skin" of the build folder unless given).
+void RunScaleBenchmark(const std::wstring& skinFolder);
+// The benchmark window's skin: 200 controls.
+std::wstring SkinOf200Controls();
 
 }  // namespace duilib_bench
