@@ -114,6 +114,16 @@ TEST(Entity, InitWithJsonOrDieRefusesBadInputAndKeepsTheEntity) {
   EXPECT_EQ(minimal.file_size(), 0);
 }
 
+// Rows from the service and the cache are read through the same lenient
+// reader: a lone half of a surrogate pair costs one character, not the row.
+TEST(Entity, ALoneSurrogateEscapeBecomesAReplacementCharacterAndTheRowStays) {
+  Entity entity;
+  ASSERT_TRUE(entity.InitWithJsonOrDie(R"({"entity_id":"e1","title":"a\ud800b\udc00","summary":"\ud83d\ude00\\ud800"})"));
+  EXPECT_EQ(entity.entity_id(), "e1");
+  EXPECT_EQ(entity.title(), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+  EXPECT_EQ(entity.summary(), "\xF0\x9F\x98\x80\\ud800") << "a whole pair and an escaped backslash are kept";
+}
+
 TEST(Entity, ClonesAreIndependent) {
   Entity::Data data;
   data.entity_id = "ent-1";

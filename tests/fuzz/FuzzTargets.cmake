@@ -27,3 +27,4 @@ endfunction()
 # A picture may ask for its own rows and buffers and no more: a block above
 # the largest a picture within the budget needs is a fault.
 corvanel_fuzz_test(picture pictures -malloc_limit_mb=512)
+corvanel_fuzz_test(service_json service-json)

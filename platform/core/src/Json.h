@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "JsonText.h"
+
 #include "mireloom/Attachment.h"
 #include "mireloom/Channel.h"
 #include "mireloom/Entity.h"
@@ -44,7 +46,7 @@ namespace detail {
 // Parses a record body; false (and `out` unchanged) for bad JSON or wrong types.
 template <class T>
 bool FromJsonText(const std::string& text, T* out) {
-  const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
+  const nlohmann::json json = ParseJson(text);
   if (json.is_discarded() || !json.is_object()) return false;
   try {
     T value = json.get<T>();

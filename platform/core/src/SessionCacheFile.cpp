@@ -65,7 +65,7 @@ void SessionCache::LoadLocked() {
   }
   m_unparsed_users = m_tables->users.LoadAll();
   for (const auto& row : m_tables->channels.LoadAll()) {
-    const json body = json::parse(row.body, nullptr, false);
+    const json body = ParseJson(row.body);
     if (body.is_discarded()) {
       m_channels_unsaved = true;
       continue;
@@ -85,11 +85,11 @@ void SessionCache::LoadLocked() {
     }
   }
   for (const auto& row : m_tables->unread.LoadAll()) {
-    const json body = json::parse(row.body, nullptr, false);
+    const json body = ParseJson(row.body);
     if (!body.is_discarded()) m_unread[row.key] = {body.value("count", 0u), body.value("notify", 0u)};
   }
   for (const auto& row : m_tables->drafts.LoadAll()) {
-    const json body = json::parse(row.body, nullptr, false);
+    const json body = ParseJson(row.body);
     if (!body.is_discarded()) m_drafts[row.key] = {body.value("text", std::string()), body.value("time", int64_t{0})};
   }
   for (const auto& row : m_tables->groups.LoadAll()) {
@@ -102,7 +102,7 @@ void SessionCache::LoadLocked() {
     if (auto service = ParseRowBody<Service::Data>(row.body)) m_services.push_back(std::move(*service));
   }
   for (const auto& row : m_tables->entities.LoadAll()) {
-    const json body = json::parse(row.body, nullptr, false);
+    const json body = ParseJson(row.body);
     if (body.is_discarded()) continue;
     Entity::Data entity = body.value("entity", json::object()).get<Entity::Data>();
     m_entities[entity.entity_id] = {body.value("conversation", std::string()), std::move(entity)};

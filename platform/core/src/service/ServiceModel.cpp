@@ -89,23 +89,23 @@ bool ServiceModel::Load() {
   if (!m_tables || Meta("demo_hash").empty()) return false;
   generation = Meta("generation");
   Tables& t = *m_tables;
-  LoadRows(t.teams, [&](const detail::RecordTable::Row& row) { teams[row.key] = json::parse(row.body).get<TeamInfo>(); });
-  LoadRows(t.accounts, [&](const detail::RecordTable::Row& row) { accounts[row.key] = json::parse(row.body).get<Account>(); });
-  LoadRows(t.channels, [&](const detail::RecordTable::Row& row) { channels[row.key] = json::parse(row.body).get<ChannelRecord>(); });
-  LoadRows(t.ims, [&](const detail::RecordTable::Row& row) { ims[row.key] = json::parse(row.body).get<ImRecord>(); });
+  LoadRows(t.teams, [&](const detail::RecordTable::Row& row) { teams[row.key] = detail::ParseJson(row.body, true).get<TeamInfo>(); });
+  LoadRows(t.accounts, [&](const detail::RecordTable::Row& row) { accounts[row.key] = detail::ParseJson(row.body, true).get<Account>(); });
+  LoadRows(t.channels, [&](const detail::RecordTable::Row& row) { channels[row.key] = detail::ParseJson(row.body, true).get<ChannelRecord>(); });
+  LoadRows(t.ims, [&](const detail::RecordTable::Row& row) { ims[row.key] = detail::ParseJson(row.body, true).get<ImRecord>(); });
   LoadRows(t.messages, [&](const detail::RecordTable::Row& row) {
-    MessageRecord record = json::parse(row.body).get<MessageRecord>();
+    MessageRecord record = detail::ParseJson(row.body, true).get<MessageRecord>();
     messages[record.message.channel_id].push_back(std::move(record));
   });
   LoadRows(t.unread, [&](const detail::RecordTable::Row& row) { unread[row.key] = static_cast<uint32_t>(std::stoul(row.body)); });
   LoadRows(t.cursors, [&](const detail::RecordTable::Row& row) { cursors[row.key] = std::stoll(row.body); });
-  LoadRows(t.entities, [&](const detail::RecordTable::Row& row) { entities[row.key] = json::parse(row.body).get<EntityRecord>(); });
+  LoadRows(t.entities, [&](const detail::RecordTable::Row& row) { entities[row.key] = detail::ParseJson(row.body, true).get<EntityRecord>(); });
   LoadRows(t.services, [&](const detail::RecordTable::Row& row) {
-    const json body = json::parse(row.body);
+    const json body = detail::ParseJson(row.body, true);
     services[row.key] = {body.at("team").get<std::string>(), body.at("service").get<Service::Data>()};
   });
   LoadRows(t.groups, [&](const detail::RecordTable::Row& row) {
-    const json body = json::parse(row.body);
+    const json body = detail::ParseJson(row.body, true);
     for (const auto& group : body.at("groups")) {
       groups[group.at("group").at("usergroup_id").get<std::string>()] = {group.at("team").get<std::string>(),
                                                                          group.at("group").get<Usergroup::Data>()};
@@ -115,15 +115,15 @@ bool ServiceModel::Load() {
                                membership.at("membership").get<Membership::Data>());
     }
   });
-  LoadRows(t.tokens, [&](const detail::RecordTable::Row& row) { tokens[row.key] = json::parse(row.body).get<TokenRecord>(); });
-  LoadRows(t.calls, [&](const detail::RecordTable::Row& row) { calls[row.key] = json::parse(row.body).get<CallRecord>(); });
+  LoadRows(t.tokens, [&](const detail::RecordTable::Row& row) { tokens[row.key] = detail::ParseJson(row.body, true).get<TokenRecord>(); });
+  LoadRows(t.calls, [&](const detail::RecordTable::Row& row) { calls[row.key] = detail::ParseJson(row.body, true).get<CallRecord>(); });
   LoadRows(t.uploads, [&](const detail::RecordTable::Row& row) {
-    const json body = json::parse(row.body);
+    const json body = detail::ParseJson(row.body, true);
     uploads.push_back({body.value("name", ""), body.value("mime", ""), body.value("conversation_id", ""),
                        body.value("path", "")});
   });
   LoadRows(t.records, [&](const detail::RecordTable::Row& row) {
-    const json body = json::parse(row.body);
+    const json body = detail::ParseJson(row.body, true);
     if (row.key == "feedback") feedback = body.get<std::vector<testing::FeedbackRecord>>();
     if (row.key == "logins") logins = body.get<std::vector<testing::LoginAttempt>>();
     if (row.key == "counters") {
