@@ -22,9 +22,9 @@ namespace {
 
 // The browser's first size, before the window places it on its layout.
 constexpr RECT kFirstBrowserRect = {0, 0, 900, 600};
-// The service's pages are reached over plain http; the cookies are not
-// secure-only, so they go with these requests too.
-constexpr wchar_t kPageScheme[] = L"http://";
+// The service's pages load over https only: the session cookie is
+// secure-only, and no plain http request may carry it.
+constexpr wchar_t kPageScheme[] = L"https://";
 
 }  // namespace
 

@@ -12,21 +12,29 @@ constexpr wchar_t kClientCookie[] = L"client";
 constexpr wchar_t kClientValue[] = L"windows";
 constexpr wchar_t kClientTypeCookie[] = L"client-type";
 constexpr wchar_t kDetailValue[] = L"detail";
-// Every cookie is set through the https address, whatever scheme the page
-// later loads with: the cookies are not secure-only, so they go with both.
+// Every cookie is set through the https address, the scheme the pages load
+// with. The ones that carry the session token are secure-only, so that no
+// plain http request, to the team host or the file host, ever carries it.
 constexpr wchar_t kCookieScheme[] = L"https://";
 
 PageCookieStep SetStep(const std::wstring& host, std::wstring name, std::wstring value) {
   return {PageCookieStep::Kind::Set, kCookieScheme + host, std::move(name), std::move(value), host, kCookiePath};
 }
 
+PageCookieStep SetTokenStep(const std::wstring& host, std::wstring name, std::wstring value) {
+  PageCookieStep step = SetStep(host, std::move(name), std::move(value));
+  step.secure = true;
+  return step;
+}
+
 CefCookie CookieOf(const PageCookieStep& step) {
-  // A session cookie, neither secure-only nor hidden from the page's scripts.
+  // A session cookie, not hidden from the page's scripts.
   CefCookie cookie;
   cookie.name = step.name;
   cookie.value = step.value;
   cookie.domain = step.domain;
   cookie.path = step.path;
+  cookie.secure = step.secure;
   return cookie;
 }
 
@@ -52,10 +60,10 @@ std::vector<PageCookieStep> BuildPageCookieSet(const PageCookieSession& session,
     // A module-details page left its marker in the shared store.
     steps.push_back({PageCookieStep::Kind::Delete, kCookieScheme + team_host, kClientTypeCookie, {}, {}, {}});
   }
-  steps.push_back(SetStep(team_host, session_name, token));
+  steps.push_back(SetTokenStep(team_host, session_name, token));
   steps.push_back(SetStep(team_host, kClientCookie, kClientValue));
   if (host == PageCookieHost::ModuleDetails) steps.push_back(SetStep(team_host, kClientTypeCookie, kDetailValue));
-  steps.push_back(SetStep(file_host, session_name, token));
+  steps.push_back(SetTokenStep(file_host, session_name, token));
   return steps;
 }
 

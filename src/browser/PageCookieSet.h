@@ -30,6 +30,7 @@ struct PageCookieStep {
   std::wstring value;   // empty for a delete
   std::wstring domain;  // empty for a delete
   std::wstring path;    // empty for a delete
+  bool secure = false;  // sent over https only: the cookies that carry the token
 };
 
 // "s-" followed by the team id.

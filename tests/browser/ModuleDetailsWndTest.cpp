@@ -132,7 +132,7 @@ class ModuleDetailsWndTest : public testing::Test {
 
 TEST_F(ModuleDetailsWndTest, OpensOverTheMainWindowWithTheSignedInPageAndItsCookies) {
   SignIn();
-  const std::wstring address = L"http://demo.corvanel.test/tasks/7?from=chat&id=5";
+  const std::wstring address = L"https://demo.corvanel.test/tasks/7?from=chat&id=5";
   int id = 0;
   OpenPlaced("/tasks/7?from=chat&id=5", [&](HWND details, HWND mainWindow, int browserId) {
     id = browserId;
@@ -190,7 +190,7 @@ TEST_F(ModuleDetailsWndTest, TheBrowserFollowsTheLayoutAndALaterPageLoadsIntoIt)
     static_cast<ModuleDetailsWnd*>(CWindowWnd::FromHandle(details))->LoadPage(L"/crm");
     ASSERT_TRUE(cef_test::Flush());
     EXPECT_THAT(cef_test::Browser(id).url_history,
-                testing::ElementsAre(L"http://demo.corvanel.test/calendar", L"http://demo.corvanel.test/crm"));
+                testing::ElementsAre(L"https://demo.corvanel.test/calendar", L"https://demo.corvanel.test/crm"));
     EXPECT_EQ(cef_test::Browsers().size(), 1u) << "the same browser";
     EXPECT_EQ(cef_test::CookieOps().size(), 8u) << "the cookies are written again";
     WindowManager::GetInstance()->CloseModuleDetailsWnd();
@@ -243,7 +243,7 @@ TEST_P(ModuleDetailsCloseTest, ReleasesTheClientAndTheNextWindowShowsItsPage) {
   OpenPlaced("/report", [&](HWND details, HWND, int id) {
     EXPECT_NE(id, firstId);
     ASSERT_TRUE(cef_test::Flush());
-    EXPECT_EQ(cef_test::Browser(id).url, L"http://demo.corvanel.test/report");
+    EXPECT_EQ(cef_test::Browser(id).url, L"https://demo.corvanel.test/report");
     WindowManager::GetInstance()->CloseModuleDetailsWnd();
   });
 }

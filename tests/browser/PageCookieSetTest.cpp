@@ -72,16 +72,22 @@ TEST_F(PageCookieSetLiveTest, PostedStepsRunInOrderOnTheIoThreadAndAreStoredExac
   ASSERT_EQ(cookies.size(), 4u);
   for (const auto& cookie : cookies) {
     EXPECT_EQ(cookie.path, L"/");
-    EXPECT_FALSE(cookie.secure);
+    EXPECT_EQ(cookie.secure, cookie.name == L"s-T042") << "the token goes over https only";
     EXPECT_FALSE(cookie.httponly);
     EXPECT_FALSE(cookie.has_expires);
   }
   EXPECT_EQ(cookies[0].value, L"tok-1");
 
-  // The pages load over http and still get them.
-  std::vector<std::wstring> sent;
-  for (const auto& cookie : cef_test::CookiesForUrl(L"http://acme.corvanel.test/tasks/my")) sent.push_back(cookie.name);
-  EXPECT_THAT(sent, testing::ElementsAre(L"s-T042", L"client", L"client-type"));
+  // The pages load over https and get them all; a plain http request, to
+  // either host, never carries the token.
+  const auto sentTo = [](const wchar_t* url) {
+    std::vector<std::wstring> sent;
+    for (const auto& cookie : cef_test::CookiesForUrl(url)) sent.push_back(cookie.name);
+    return sent;
+  };
+  EXPECT_THAT(sentTo(L"https://acme.corvanel.test/tasks/my"), testing::ElementsAre(L"s-T042", L"client", L"client-type"));
+  EXPECT_THAT(sentTo(L"http://acme.corvanel.test/tasks/my"), testing::ElementsAre(L"client", L"client-type"));
+  EXPECT_THAT(sentTo(L"http://files.corvanel.test/f/1"), testing::IsEmpty());
 }
 
 TEST_F(PageCookieSetLiveTest, TheMainWindowsSetAfterADetailPageLeavesNoDetailMarker) {

@@ -60,7 +60,7 @@ TEST(ChatAreaLogicTest, ModulePagesSwitchByScriptAndReachTheWindowsEdgesWhenMaxi
   EXPECT_EQ(ModulePageScript(L"/tasks/my"), "window.appGlobal.toModule('task')");
   EXPECT_EQ(ModulePageScript(L"/crm"), "window.appGlobal.toModule('crm')");
   EXPECT_EQ(ModulePageScript(L"/tasks"), std::nullopt);
-  EXPECT_EQ(ModulePageAddress("demo", L"/crm"), L"http://demo.corvanel.test/crm");
+  EXPECT_EQ(ModulePageAddress("demo", L"/crm"), L"https://demo.corvanel.test/crm");
   EXPECT_EQ(TeamPageAddress("demo", L"/admin/services"), L"https://demo.corvanel.test/admin/services");
   const RECT area = {65, 40, 900, 600};
   const RECT window = {-8, -8, 1928, 1048};

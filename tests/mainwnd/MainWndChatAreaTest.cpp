@@ -97,7 +97,7 @@ TEST_F(MainWndChatAreaTest, MessageLinksOpenFilesModulePagesAndWebAddressesOnly)
         ASSERT_TRUE(cef_test::Flush());
         ASSERT_EQ(cef_test::Browsers().size(), 1u);
         EXPECT_EQ(cef_test::Browser(cef_test::Browsers().front()).url,
-                  L"http://demo.corvanel.test/calendar/events/123/client");
+                  L"https://demo.corvanel.test/calendar/events/123/client");
         Testing::Click(FindOwnWindow(L"ModuleDetailsWnd"), L"closeBtn");
       })
       .WaitFor("closed", [] { return FindOwnWindow(L"ModuleDetailsWnd") == nullptr; })

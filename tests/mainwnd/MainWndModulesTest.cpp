@@ -69,7 +69,7 @@ TEST_F(MainWndModulesTest, TheFirstModuleLoadsThePageAndLaterOnesSwitchItByScrip
       .Do("switch modules", [] {
         const cef_test::BrowserInfo browser = cef_test::Browser(BrowserId());
         EXPECT_EQ(cef_test::Browsers().size(), 1u);
-        EXPECT_EQ(browser.url_history, std::vector<std::wstring>{L"http://demo.corvanel.test/crm"});
+        EXPECT_EQ(browser.url_history, std::vector<std::wstring>{L"https://demo.corvanel.test/crm"});
         EXPECT_TRUE(SameRect(browser.initial_rect, {0, 0, 1, 1}));
         EXPECT_EQ(browser.default_encoding, L"UTF-8");
         EXPECT_EQ(browser.universal_access_from_file_urls, STATE_ENABLED);
@@ -92,7 +92,7 @@ TEST_F(MainWndModulesTest, TheFirstModuleLoadsThePageAndLaterOnesSwitchItByScrip
                                                     L"window.appGlobal.toModule('task')",
                                                     L"window.appGlobal.toModule('report')",
                                                     L"window.appGlobal.toModule('crm')"));
-        EXPECT_EQ(cef_test::Browser(BrowserId()).scripts.front().script_url, L"http://demo.corvanel.test/crm");
+        EXPECT_EQ(cef_test::Browser(BrowserId()).scripts.front().script_url, L"https://demo.corvanel.test/crm");
         EXPECT_EQ(cef_test::Browser(BrowserId()).url_history.size(), 1u) << "never loaded again";
 
         ASSERT_TRUE(Testing::Click(MainWindow(), L"chat_btn"));
@@ -106,7 +106,7 @@ TEST_F(MainWndModulesTest, TheFirstModuleLoadsThePageAndLaterOnesSwitchItByScrip
         ASSERT_TRUE(Testing::Click(MainWindow(), L"calendar_btn"));
         ASSERT_TRUE(cef_test::Flush());
         ASSERT_EQ(cef_test::Browsers().size(), 2u);
-        EXPECT_EQ(cef_test::Browser(cef_test::Browsers().back()).url, L"http://demo.corvanel.test/calendar");
+        EXPECT_EQ(cef_test::Browser(cef_test::Browsers().back()).url, L"https://demo.corvanel.test/calendar");
         CloseMainWindow();
       });
   RunMainWindow(script);

@@ -31,7 +31,9 @@ bool PathMatches(const std::wstring& request_path, const std::wstring& cookie_pa
 bool WouldBeSent(const StoredCookie& stored, const WebAddress& address) {
   const std::wstring& domain = stored.cookie.domain.ToWString();
   const bool host_matches = stored.host_only ? address.host == AsciiLower(domain) : DomainMatches(address.host, domain);
-  return host_matches && PathMatches(address.path, stored.cookie.path.ToWString());
+  // A secure-only cookie goes with https requests alone, as in the browser.
+  return host_matches && PathMatches(address.path, stored.cookie.path.ToWString()) &&
+         (!stored.cookie.secure || address.secure);
 }
 
 bool SameKey(const CefCookie& a, const CefCookie& b) {

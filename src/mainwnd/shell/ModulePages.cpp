@@ -19,7 +19,7 @@ std::optional<std::string> ModulePageScript(const std::wstring& page) {
 }
 
 std::wstring ModulePageAddress(const std::string& subdomain, const std::wstring& page) {
-  return L"http://" + Utf8ToWide(TeamHost(subdomain)) + page;
+  return L"https://" + Utf8ToWide(TeamHost(subdomain)) + page;
 }
 
 RECT ModuleBrowserArea(RECT area, bool maximised, const RECT& window) {

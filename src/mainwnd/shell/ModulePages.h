@@ -28,8 +28,8 @@ inline constexpr ModulePage ModulePageTable[] = {
 // The script of the first row with that page; nothing for a page of no row.
 [[nodiscard]] std::optional<std::string> ModulePageScript(const std::wstring& page);
 
-// "http://" + the team's host + page: the pages load over plain http, and
-// the session cookies, not secure-only, go with them.
+// "https://" + the team's host + page: the pages load over https only, the
+// one scheme the secure-only session cookie goes with.
 [[nodiscard]] std::wstring ModulePageAddress(const std::string& subdomain, const std::wstring& page);
 
 // Where the browser goes on its laid-out area. Maximised, the area reaches
