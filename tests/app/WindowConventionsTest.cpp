@@ -82,7 +82,7 @@ class ConventionsTest : public AppWindowTest {
       </Window>)"));
     GetCurrentDirectoryW(MAX_PATH, m_previous);
     SetCurrentDirectoryW((m_root / L"bin").c_str());
-    ResolveSkinFolder();
+    ResolveSkinFolder(m_root / L"bin");
     m_savedTable = StringTable;
     StringTable["ExampleTitle"] = u8"设置名称";
     StringTable["NameTip"] = u8"请输入名称";
@@ -145,6 +145,18 @@ TEST_F(ConventionsTest, SkinTextsAndSoundStayWhereStartUpFoundThemWhenTheWorking
   DestroyWindow(hwnd);
   EXPECT_EQ(AnsiToWide(LanguageFileFor(3, 0)), skin + L"\\i18n\\english.xml");
   EXPECT_EQ(MessageSoundPath(), skin + L"\\sound\\knock_brush.wav");
+}
+
+// Whoever starts the program chooses its working directory: a skin planted
+// beside that one is never read; the program's own folder decides.
+TEST_F(ConventionsTest, TheSkinIsFoundBesideTheProgramWhateverTheWorkingDirectory) {
+  wchar_t program[MAX_PATH] = L"";
+  ASSERT_GT(GetModuleFileNameW(nullptr, program, MAX_PATH), 0u);
+  wchar_t expected[MAX_PATH] = L"";
+  ASSERT_GT(GetFullPathNameW((std::wstring(program) + L"\\..\\..\\Mireloom\\skin").c_str(), MAX_PATH, expected, nullptr), 0u);
+  ResolveSkinFolder();  // the working directory is the planted program's bin folder
+  EXPECT_EQ(SkinFolder(), expected);
+  EXPECT_EQ(MessageSoundPath(), std::wstring(expected) + L"\\sound\\knock_brush.wav");
 }
 
 TEST_F(ConventionsTest, ASidePanelTakesItsOpenersRectangleAndKeepsItsStyle) {

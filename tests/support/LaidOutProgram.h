@@ -21,7 +21,7 @@ class LaidOutProgram final {
     GetCurrentDirectoryW(MAX_PATH, m_previousFolder);
     const std::string dist = CORVANEL_DIST_DIR;
     SetCurrentDirectoryW((std::wstring(dist.begin(), dist.end()) + L"\\bin").c_str());
-    mireloomwnd::ResolveSkinFolder();
+    mireloomwnd::ResolveSkinFolder(std::wstring(dist.begin(), dist.end()) + L"\\bin");
     StringTable.clear();
     LoadLanguageFile("../Mireloom/skin/i18n/english.xml", StringTable);
   }

@@ -1,19 +1,19 @@
 #pragma once
 
 // Where the program finds its skin, its language files and its message
-// sound: "../Mireloom/skin" of the working directory the program starts in.
-// The folder is resolved once, at start-up, into an absolute path, because
-// the working directory does not stay put: a common file dialog may move it,
-// and Wine remembers the last folder picked for the next start as well.
+// sound: "../Mireloom/skin" of the folder the program itself is in, never of
+// the working directory, which whoever starts the program chooses (anyone
+// who can write beside it could plant windows and files for our parsers).
+// The folder is resolved once, at start-up, into an absolute path.
 
 #include <string>
 
 namespace mireloomwnd {
 
-// Resolves "../Mireloom/skin" against the working directory now and keeps
-// the absolute path. The program calls it once, before its first window;
-// tests call it again after they change to a laid-out program's folder.
-void ResolveSkinFolder();
+// Resolves "../Mireloom/skin" against the program's folder (the running
+// executable's unless given) and keeps the absolute path. The program calls
+// it once, before its first window; tests name a laid-out program's folder.
+void ResolveSkinFolder(const std::wstring& program_folder = {});
 
 // The absolute skin folder, without a trailing separator. Resolves it on
 // the first call when nobody has yet.
