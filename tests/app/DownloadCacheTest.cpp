@@ -97,7 +97,6 @@ TEST(CacheFileName, PlainKeysStayAndServerTextBecomesSafe) {
   } cases[] = {
       {"s40x40-0123456789abcdef.png", "s40x40-0123456789abcdef.png"},
       {"550e8400-e29b-41d4-a716-446655440000", "550e8400-e29b-41d4-a716-446655440000"},
-      {"550e8400-e29b-41d4-a716-446655440000-extra", "550e8400-e29b-41d4-a716-446655440000"},
       {"+40x40-abc.png", "+40x40-abc.png"},
       {"a:b", "a%3Ab"},
       {"a/b\\c", "a%2Fb%5Cc"},
@@ -118,8 +117,13 @@ TEST(CacheFileName, PlainKeysStayAndServerTextBecomesSafe) {
     EXPECT_EQ(CacheFileName(c.key), c.name) << c.key;
   }
   EXPECT_NE(CacheFileName("a:b"), CacheFileName("a/b")) << "distinct keys keep distinct files";
-  EXPECT_EQ(CacheFileName(std::string(36, 'k') + "one"), CacheFileName(std::string(36, 'k') + "two"))
-      << "keys sharing their first 36 characters share one file";
+  // A longer key is named by a hash of all of it, after a readable start.
+  const std::string picture = "picture-https://files.corvanel.test/a/b/c/d/one.png";
+  const std::string other = "picture-https://files.corvanel.test/a/b/c/d/two.png";
+  EXPECT_NE(CacheFileName(picture), CacheFileName(other)) << "keys sharing their first 36 characters";
+  EXPECT_EQ(CacheFileName(picture), CacheFileName(picture));
+  EXPECT_EQ(CacheFileName(picture).rfind("picture-https%3A%2F%2Ffile%h", 0), 0u) << CacheFileName(picture);
+  EXPECT_EQ(CacheFileName(picture).size(), std::string("picture-https%3A%2F%2Ffile%h").size() + 32);
   EXPECT_EQ(CachedFilePath(""), "");
   EXPECT_EQ(CachedFilePath("a:b"), GetDownloadTmpFolder() + "a%3Ab");
 }
@@ -149,7 +153,7 @@ TEST_F(DownloadCache, ASuccessfulReplyIsWrittenWholeAndReported) {
   EXPECT_TRUE(log.Contains("Save image " + key + " successed"));
   EXPECT_TRUE(PartFiles().empty());
 
-  // Two keys that share their first 36 characters share the file: no request.
+  // Two keys that share their first 36 characters each have a file of their own.
   const std::string long_key = Key(std::string(40, 'x'));
   m_keys.push_back(m_prefix + std::string(40, 'x') + "other");
   m_transport->Reply("https://a.test/long.png", 200, "long");
@@ -158,8 +162,9 @@ TEST_F(DownloadCache, ASuccessfulReplyIsWrittenWholeAndReported) {
   ASSERT_TRUE(first.Wait());
   Callback second;
   DownloadToCache("https://a.test/long.png", long_key + "other", second.Make());
-  EXPECT_EQ(second.calls, 1);
-  EXPECT_EQ(m_transport->CallCount("https://a.test/long.png"), 1u);
+  ASSERT_TRUE(second.Wait());
+  EXPECT_NE(second.value, first.value);
+  EXPECT_EQ(m_transport->CallCount("https://a.test/long.png"), 2u);
 }
 
 TEST_F(DownloadCache, EmptyAndErrorRepliesLeaveNothingAndAreFetchedAgain) {

@@ -15,13 +15,14 @@ using test_support::WriteFileBytes;
 
 namespace {
 
-TEST(CacheKeyTest, CutsAtTheLengthOfAUuid) {
+TEST(CacheKeyTest, AUuidKeepsItsNameAndEachLongerKeyGetsItsOwn) {
   const std::string uuid = "0f8fad5b-d9cb-469f-a165-70867728950e";
   ASSERT_EQ(uuid.size(), 36u);
-  EXPECT_EQ(CacheKey(uuid), uuid);
-  EXPECT_EQ(CacheKey(uuid + "_48x48"), uuid);
-  EXPECT_EQ(CacheKey("short-key1"), "short-key1");
-  EXPECT_EQ(CacheKey(""), "");
+  EXPECT_EQ(CacheFileName(uuid), uuid) << "files cached under it stay found";
+  EXPECT_NE(CacheFileName(uuid + "_48x48"), uuid);
+  EXPECT_NE(CacheFileName(uuid + "_48x48"), CacheFileName(uuid + "_96x96"));
+  EXPECT_EQ(CacheFileName("short-key1"), "short-key1");
+  EXPECT_EQ(CacheFileName(""), "");
 }
 
 TEST(CountSubfoldersTest, CountsFoldersOnly) {
@@ -94,7 +95,7 @@ TEST(UserFoldersTest, AreBuiltOnTheDocumentsFolder) {
   EXPECT_EQ(GetDownloadTmpFolder(), WideToAnsi(documents) + "\\tmp\\");
   const std::string key(36, 'k');
   EXPECT_EQ(GetCachedFilePath(key), AnsiToWide(GetDownloadTmpFolder()) + std::wstring(36, L'k'));
-  EXPECT_EQ(GetCachedFilePath(key + "-longer"), GetCachedFilePath(key));
+  EXPECT_NE(GetCachedFilePath(key + "-longer"), GetCachedFilePath(key));
 }
 
 // A Documents folder whose name code page 936 cannot hold: the narrow path

@@ -4,14 +4,15 @@
 
 #include <string>
 
-// The cached file's name for a download key: its first 36 bytes (a UUID's length).
-std::string CacheKey(const std::string& key);
-
-// CacheKey made safe as a file name: keys come from the server. Bytes that a
-// file name cannot hold (and "%", and anything outside ASCII), a leading or
-// trailing dot or space and the first letter of a device name ("CON", "lpt1")
-// become "%XX", so distinct keys keep distinct names. Plain keys and UUIDs are
-// unchanged; "" for an empty key.
+// The cached file's name for a download key, made safe as a file name: keys
+// come from the server. Bytes that a file name cannot hold (and "%", and
+// anything outside ASCII), a leading or trailing dot or space and the first
+// letter of a device name ("CON", "lpt1") become "%XX". Plain keys of up to
+// 36 bytes (a UUID's length) are unchanged, as files cached before expect.
+// A longer key keeps its first 20 bytes so escaped, then "%h" and 32 hex
+// digits of the SHA-256 of the whole key: no name of a shorter key holds
+// "%h", and two keys share a file only if their hashes meet. "" for an empty
+// key, or when the system cannot hash.
 std::string CacheFileName(const std::string& key);
 
 // The one place that forms a cache path: GetDownloadTmpFolder + CacheFileName
