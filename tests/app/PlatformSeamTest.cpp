@@ -43,11 +43,17 @@ TEST(OpenAddressTest, OpensThroughThePlatformAndLogsRefusals) {
   EXPECT_FALSE(OpenAddress(L"C:\\evil.exe"));
   EXPECT_FALSE(OpenAddress(L"mailto:a@b.test"));
   EXPECT_TRUE(OpenAddress(L"mailto:a@b.test", AddressPolicy::WebAndMail));
+  // What an address may not hold reaches the shell percent-encoded, so no
+  // handler's command line reads a piece of it as an argument.
+  EXPECT_TRUE(OpenAddress(L"mailto:a@b.c\" /x \"y", AddressPolicy::WebAndMail));
+  EXPECT_TRUE(OpenAddress(L"https://a.test/\u56fe?q=\"x\"&p=100%&e=%41^`{|}<>\\"));
 
   const auto opened = platform.CallsOf(PlatformCall::ShellOpen);
-  ASSERT_EQ(opened.size(), 2u);
+  ASSERT_EQ(opened.size(), 4u);
   EXPECT_EQ(opened[0].text, L"https://demo.corvanel.test/admin/members");
   EXPECT_EQ(opened[1].text, L"mailto:a@b.test");
+  EXPECT_EQ(opened[2].text, L"mailto:a@b.c%22%20/x%20%22y");
+  EXPECT_EQ(opened[3].text, L"https://a.test/%E5%9B%BE?q=%22x%22&p=100%25&e=%41%5E%60%7B%7C%7D%3C%3E%5C");
   EXPECT_TRUE(log.Contains("Refused to open address C:\\evil.exe"));
 }
 

@@ -5,6 +5,8 @@
 #include <wininet.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <cwctype>
 #include <future>
 #include <memory>
@@ -124,6 +126,36 @@ bool CWin32Platform::DownloadUrlToFile(const std::wstring& address, const std::w
   return download && SUCCEEDED(download(nullptr, address.c_str(), path.c_str(), 0, nullptr));
 }
 
+namespace {
+
+bool IsAddressCharacter(unsigned char c) {
+  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
+  return c != 0 && std::strchr("-._~:/?#[]@!$&'()*+,;=", c) != nullptr;
+}
+
+bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// Percent-encodes every byte of the UTF-8 form that an address may not hold
+// as it is; a "%" already starting an escape stays.
+std::wstring PercentEncoded(const std::wstring& address) {
+  const std::string bytes = WideToUtf8(address);
+  std::string out;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    const bool escape = c == '%' && i + 2 < bytes.size() && IsHexDigit(bytes[i + 1]) && IsHexDigit(bytes[i + 2]);
+    if (IsAddressCharacter(c) || escape) {
+      out += static_cast<char>(c);
+      continue;
+    }
+    char hex[4];
+    snprintf(hex, sizeof hex, "%%%02X", c);
+    out += hex;
+  }
+  return Utf8ToWide(out);
+}
+
+}  // namespace
+
 bool IsOpenableAddress(const std::wstring& address, AddressPolicy policy) {
   if (StartsWithNoCase(address, L"http://") || StartsWithNoCase(address, L"https://")) {
     const size_t scheme_end = address.find(L"://") + 3;
@@ -144,10 +176,15 @@ bool IsOpenableAddress(const std::wstring& address, AddressPolicy policy) {
   return false;
 }
 
+std::wstring ShellSafeAddress(const std::wstring& address, AddressPolicy policy) {
+  return IsOpenableAddress(address, policy) ? PercentEncoded(address) : std::wstring();
+}
+
 bool OpenAddress(const std::wstring& address, AddressPolicy policy) {
-  if (!IsOpenableAddress(address, policy)) {
+  const std::wstring safe = ShellSafeAddress(address, policy);
+  if (safe.empty()) {
     quennet::log_error("Refused to open address %s", WideToUtf8(address).c_str());
     return false;
   }
-  return Platform().ShellOpen(address);
+  return Platform().ShellOpen(safe);
 }

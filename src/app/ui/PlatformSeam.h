@@ -62,7 +62,15 @@ class CWin32Platform final : public CPlatformSeam {
 enum class AddressPolicy { Web, WebAndMail };
 
 // Opens a non-empty absolute http or https address (and mailto with
-// WebAndMail) in the system's handler; anything else is logged and refused.
+// WebAndMail) in the system's handler, as ShellSafeAddress gives it;
+// anything else is logged and refused.
 bool OpenAddress(const std::wstring& address, AddressPolicy policy = AddressPolicy::Web);
 // The check alone.
 [[nodiscard]] bool IsOpenableAddress(const std::wstring& address, AddressPolicy policy);
+// The address as the shell is handed it: only the characters an address may
+// hold (RFC 3986) pass as they are; any other (a quote, a space in a mail
+// address, a letter outside ASCII) is percent-encoded as UTF-8, so that no
+// handler's command line reads a piece of it as an argument. Empty for an
+// address that is not openable (control characters, and white space in a web
+// address, are refused).
+[[nodiscard]] std::wstring ShellSafeAddress(const std::wstring& address, AddressPolicy policy);
