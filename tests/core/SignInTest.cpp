@@ -8,9 +8,11 @@
 #include "mireloom/ChannelManager.h"
 #include "mireloom/ChatManager.h"
 #include "mireloom/Director.h"
+#include "mireloom/SessionFolder.h"
 #include "mireloom/UserManager.h"
 #include "mireloom/WebApi.h"
 #include "quennet/HttpClient.h"
+#include "support/TempFolder.h"
 
 using namespace mireloom;
 using core_test::Completion;
@@ -220,4 +222,25 @@ TEST_F(SignIn, ASecondTeamInTheSameRunReplacesTheSession) {
   EXPECT_EQ(channels[0]->channel_id(), "chn-lab");
   EXPECT_EQ(ChatManager::DefaultManager()->FetchMessagesFromCache("chn-lab", 0, 2147483647, 20, nullptr, nullptr, false).size(),
             3u);
+}
+
+// The ids from the server name the session's folders: one that could climb
+// out of the data folder, or name anything but one folder, is refused and
+// nothing is made; a plain one is made where it belongs.
+TEST(SessionFolder, AnIdThatCannotNameAFolderIsRefusedAndNothingIsMade) {
+  test_support::TempFolder root;
+  ASSERT_TRUE(CreateDirectoryW((root / L"data").c_str(), nullptr));
+  const std::string data = root.NarrowPath() + "\\data";
+  User::Data me;
+  me.uid = "usr-1";
+  std::wstring folder;
+  for (const char* bad : {"..\\..\\escaped", "..", "a/b", "C:", "", "t\xE5\x9B\xA2"}) {
+    EXPECT_FALSE(MakeSessionFolder(User(me), Team(bad, "demo", "Demo"), data, &folder)) << bad;
+  }
+  EXPECT_EQ(GetFileAttributesW((root / L"escaped").c_str()), INVALID_FILE_ATTRIBUTES) << "nothing made outside";
+  me.uid = "..";
+  EXPECT_FALSE(MakeSessionFolder(User(me), Team("team-demo", "demo", "Demo"), data, &folder));
+  me.uid = "usr-1";
+  ASSERT_TRUE(MakeSessionFolder(User(me), Team("team-demo", "demo", "Demo"), data, &folder));
+  EXPECT_EQ(folder, root / L"data\\team-demo\\usr-1");
 }

@@ -1,5 +1,7 @@
 #include "Session.h"
 
+#include <algorithm>
+
 #include "CoreState.h"
 #include "ImConnection.h"
 #include "mireloom/SessionFolder.h"
@@ -18,6 +20,26 @@ Session::Session() : m_connection(std::make_shared<detail::ImConnection>()) {}
 
 Session::~Session() { m_connection->Disconnect(); }
 
+namespace {
+
+// The team's and the user's ids come from the server and name the session's
+// folders: only letters, digits, '_' and '-' may, so that no id climbs out of
+// the data folder ("..\\x"), names a drive or a device, or hides a separator.
+bool CanNameFolder(const std::string& id) {
+  constexpr size_t kLongestId = 128;
+  return !id.empty() && id.size() <= kLongestId && std::all_of(id.begin(), id.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+  });
+}
+
+bool SessionIdsCanNameFolders(const User& me, const Team& team) {
+  if (CanNameFolder(team.team_id()) && CanNameFolder(me.uid())) return true;
+  quennet::log_error("Refused a team or user id that cannot name a folder");
+  return false;
+}
+
+}  // namespace
+
 std::wstring Session::FolderOf(const User& me, const Team& team, const std::wstring& dataFolder) {
   return detail::JoinPath(detail::JoinPath(dataFolder, detail::Utf8ToWide(team.team_id())),
                           detail::Utf8ToWide(me.uid()));
@@ -26,7 +48,7 @@ std::wstring Session::FolderOf(const User& me, const Team& team, const std::wstr
 bool MakeSessionFolder(const User& me, const Team& team, const std::string& dataFolder, std::wstring* folder) {
   const std::wstring made = Session::FolderOf(me, team, detail::Cp936ToWide(dataFolder));
   if (folder) *folder = made;
-  return detail::MakeFolders(made);
+  return SessionIdsCanNameFolders(me, team) && detail::MakeFolders(made);
 }
 
 bool Session::Init(const User& me, const Team& team, const Token& token, const std::wstring& dataFolder) {
@@ -36,7 +58,7 @@ bool Session::Init(const User& me, const Team& team, const Token& token, const s
   m_connection->Attach(weak_from_this());
   m_initialised = true;
   const std::wstring folder = FolderOf(me, team, dataFolder);
-  if (!detail::MakeFolders(folder)) {
+  if (!SessionIdsCanNameFolders(me, team) || !detail::MakeFolders(folder)) {
     quennet::log_error("Cannot create the session folder");
     return false;
   }
