@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <random>
 #include <set>
 
 #include "CoreTestSupport.h"
@@ -89,6 +92,34 @@ TEST(MessageFormatter, PiecesAreSubstringsAndDoNotOverlap) {
   const auto pieces = Read("[@usr-zhou]");
   ASSERT_EQ(pieces.size(), 1u);
   EXPECT_EQ(pieces[0].display, "@usr-zhou");
+}
+
+// The formatter reads every peer's message and builds only for Windows: a
+// bounded mutation loop (a fixed seed, so a failure repeats) stands in for a
+// fuzzer. Whatever the text, every piece is a substring of it, in order.
+TEST(MessageFormatter, MutatedMessagesGiveOrderedSubstringPieces) {
+  const std::string seeds[] = {"[@usr-zhou] `a[b]` [https://x.test|[]] [#chn-general]", "```x``` *b* _i_ ~s~ [",
+                               "[https://a.test/p?q=[1]|名字] [@] [#] [[@usr-a]] `", "> quote\n[mailto:a@b.c|m]"};
+  const std::string alphabet = "[]|@#`*_~>:/\\ \nah.\xE5\x90\x8D";
+  std::mt19937 random(20240611);
+  for (int round = 0; round < 200000; ++round) {
+    std::string text = seeds[random() % std::size(seeds)];
+    for (int edits = 1 + static_cast<int>(random() % 8); edits > 0; --edits) {
+      const size_t at = text.empty() ? 0 : random() % (text.size() + 1);
+      switch (random() % 4) {
+        case 0: text.erase(std::min(at, text.size()), 1 + random() % 4); break;
+        case 1: text.insert(at, 1, alphabet[random() % alphabet.size()]); break;
+        case 2: text.insert(at, text.substr(random() % (text.size() + 1), random() % 8)); break;
+        default: if (at < text.size()) text[at] = static_cast<char>(random() % 256); break;
+      }
+    }
+    size_t last_end = 0;
+    for (const auto& piece : Read(text)) {
+      const size_t found = text.find(piece.formatted, last_end);
+      ASSERT_NE(found, std::string::npos) << "piece \"" << piece.formatted << "\" of \"" << text << "\"";
+      last_end = found + piece.formatted.size();
+    }
+  }
 }
 
 TEST(Entity, InitWithJsonOrDieRefusesBadInputAndKeepsTheEntity) {

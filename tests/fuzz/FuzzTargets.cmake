@@ -28,3 +28,5 @@ endfunction()
 # the largest a picture within the budget needs is a fault.
 corvanel_fuzz_test(picture pictures -malloc_limit_mb=512)
 corvanel_fuzz_test(service_json service-json)
+corvanel_fuzz_test(short_code short-codes)
+corvanel_fuzz_test(skin_xml skin-xml)
