@@ -28,10 +28,6 @@ constexpr wchar_t kPageScheme[] = L"https://";
 
 }  // namespace
 
-void WindowManager::ShowModuleDetailsWnd(const std::string& page) {
-  Show<ModuleDetailsWnd>(WindowSlot::ModuleDetailsWnd, {}, page);
-}
-
 ModuleDetailsWnd::ModuleDetailsWnd(const std::string& page) : m_page(page) {}
 
 CDuiString ModuleDetailsWnd::GetSkinFolder() { return SkinFolder(); }

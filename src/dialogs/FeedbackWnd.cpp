@@ -12,8 +12,6 @@ namespace mireloomwnd {
 
 using namespace DuiLib;
 
-void WindowManager::ShowFeedbackWnd() { Show<FeedbackWnd>(WindowSlot::FeedbackWnd, {}); }
-
 CDuiString FeedbackWnd::GetSkinFolder() { return SkinFolder(); }
 
 LRESULT FeedbackWnd::OnCreate(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {

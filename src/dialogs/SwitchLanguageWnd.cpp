@@ -34,8 +34,6 @@ LANGID SystemUiLanguage() { return s_uiLanguage ? s_uiLanguage() : GetUserDefaul
 
 }  // namespace
 
-void WindowManager::ShowSwitchLanguageWnd() { Show<SwitchLanguageWnd>(WindowSlot::SwitchLanguageWnd, {}); }
-
 void SwitchLanguageWnd::SetUiLanguageFunction(UiLanguageFunction function) { s_uiLanguage = function; }
 
 CDuiString SwitchLanguageWnd::GetSkinFolder() { return SkinFolder(); }

@@ -41,10 +41,6 @@ uint32_t CodePointOfName(const std::wstring& name) {
 
 }  // namespace
 
-void WindowManager::ShowSelectEmojiWnd(const std::string& chatId, int x, int y) {
-  Show<SelectEmojiWnd>(WindowSlot::SelectEmojiWnd, {x, y}, chatId, x, y);
-}
-
 SelectEmojiWnd::SelectEmojiWnd(const std::string& chatId, int x, int y) : m_chatId(chatId), m_x(x), m_y(y) {}
 
 CDuiString SelectEmojiWnd::GetSkinFolder() { return SkinFolder(); }

@@ -23,10 +23,6 @@ constexpr int kChannelKind = 1;
 
 }  // namespace
 
-void WindowManager::ShowUploadFileWnd(const std::string& chatId, const std::string& filePathCp936, int chatKind) {
-  Show<UploadFileWnd>(WindowSlot::UploadFileWnd, {}, chatId, filePathCp936, chatKind);
-}
-
 UploadFileWnd::UploadFileWnd(const std::string& chatId, const std::string& filePathCp936, int chatKind)
     : m_chatId(chatId), m_filePath(filePathCp936), m_chatKind(chatKind) {}
 

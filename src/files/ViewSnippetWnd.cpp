@@ -12,10 +12,6 @@ namespace mireloomwnd {
 
 using namespace DuiLib;
 
-void WindowManager::ShowViewSnippetWnd(const std::string& entityId) {
-  Show<ViewSnippetWnd>(WindowSlot::ViewSnippetWnd, {}, entityId);
-}
-
 ViewSnippetWnd::ViewSnippetWnd(const std::string& entityId) : m_entityId(entityId) {}
 
 CDuiString ViewSnippetWnd::GetSkinFolder() { return SkinFolder(); }

@@ -11,6 +11,7 @@
 #include "app/frame/SessionWebToken.h"
 #include "app/frame/WindowManager.h"
 #include "app/ui/WndShadow.h"
+#include "browser/BrowserWindows.h"
 #include "browser/CefAppEx.h"
 #include "browser/ModuleDetailsWnd.h"
 #include "cef/cef_test.h"
@@ -85,6 +86,7 @@ class ModuleDetailsWndTest : public testing::Test {
     settings.multi_threaded_message_loop = true;
     ASSERT_TRUE(CefInitialize(CefMainArgs(GetModuleHandleW(nullptr)), settings, new CCefAppEx));
     SessionWebToken = kToken;
+    mireloomwnd::RegisterBrowserWindows(mireloomwnd::WindowManager::GetInstance()->Openers());
   }
 
   void TearDown() override {

@@ -6,6 +6,7 @@
 #include "app/text/TextHelpers.h"
 #include "app/ui/UiThread.h"
 #include "app/ui/WndShadow.h"
+#include "dialogs/DialogWindows.h"
 #include "duilib/testing.h"
 #include "quennet/testing.h"
 #include "support/TempFolder.h"
@@ -19,6 +20,7 @@ void DialogTest::SetUp() {
   CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
   CWndShadow::Initialize(GetModuleHandleW(nullptr));
   CUiThread::Attach();
+  mireloomwnd::RegisterDialogWindows(mireloomwnd::WindowManager::GetInstance()->Openers());
   ASSERT_TRUE(mt::SignIn("zhou", m_core.DataFolder(), "demo", "demo1234", false));
   ASSERT_TRUE(mt::FetchMainWindowData());
   Testing::SetModalWatchdog(20000);

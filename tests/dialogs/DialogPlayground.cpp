@@ -15,6 +15,7 @@
 #include "app/text/StringTable.h"
 #include "app/ui/UiThread.h"
 #include "app/ui/WndShadow.h"
+#include "dialogs/DialogWindows.h"
 #include "mireloom/testing.h"
 
 namespace {
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
   DuiLib::CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
   CWndShadow::Initialize(GetModuleHandleW(nullptr));
   CUiThread::Attach();
+  mireloomwnd::RegisterDialogWindows(mireloomwnd::WindowManager::GetInstance()->Openers());
   mireloom::testing::ScopedCore core;
   if (!mireloom::testing::SignIn("zhou", core.DataFolder(), "demo", "demo1234", false) ||
       !mireloom::testing::FetchMainWindowData()) {

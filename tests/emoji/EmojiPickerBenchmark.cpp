@@ -14,6 +14,7 @@
 
 #include "app/frame/WindowManager.h"
 #include "duilib/testing.h"
+#include "emoji/EmojiWindows.h"
 #include "support/LaidOutProgram.h"
 
 namespace {
@@ -60,6 +61,7 @@ Opening OpenOnce() {
 int main() {
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   DuiLib::CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
+  mireloomwnd::RegisterEmojiWindows(WindowManager::GetInstance()->Openers());
   test_support::LaidOutProgram program;
   const Opening first = OpenOnce();
   std::vector<double> built, painted;

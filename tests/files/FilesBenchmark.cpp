@@ -21,6 +21,7 @@
 #include "app/ui/WndShadow.h"
 #include "duilib/testing.h"
 #include "files/FileAddresses.h"
+#include "files/FileWindows.h"
 #include "files/viewer/UUCenterUI.h"
 #include "mireloom/testing.h"
 #include "support/LaidOutProgram.h"
@@ -121,6 +122,7 @@ int wmain(int argc, wchar_t** argv) {
   CWndShadow::Initialize(GetModuleHandleW(nullptr));
   test_support::LaidOutProgram program;
   CUiThread::Attach();
+  mireloomwnd::RegisterFileWindows(mireloomwnd::WindowManager::GetInstance()->Openers());
   mireloom::testing::ScopedCore core;
   if (!mireloom::testing::SignIn("zhou", core.DataFolder(), "demo", "demo1234", false)) return 1;
 

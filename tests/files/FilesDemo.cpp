@@ -17,6 +17,7 @@
 #include "app/ui/UiThread.h"
 #include "app/ui/WndShadow.h"
 #include "files/FileAddresses.h"
+#include "files/FileWindows.h"
 #include "mireloom/testing.h"
 #include "support/LaidOutProgram.h"
 
@@ -48,6 +49,7 @@ int wmain(int argc, wchar_t** argv) {
     LoadLanguageFile("../Mireloom/skin/i18n/simplified_chinese.xml", StringTable);
   }
   CUiThread::Attach();
+  mireloomwnd::RegisterFileWindows(mireloomwnd::WindowManager::GetInstance()->Openers());
   mireloom::testing::ScopedCore core;
   if (!mireloom::testing::SignIn("zhou", core.DataFolder(), "demo", "demo1234", false)) return 1;
 

@@ -1,8 +1,10 @@
 #include "FilesWindowTest.h"
 
+#include "app/frame/WindowManager.h"
 #include "app/ui/UiThread.h"
 #include "app/ui/WndShadow.h"
 #include "duilib/testing.h"
+#include "files/FileWindows.h"
 #include "support/Clipboard.h"
 
 namespace files_test {
@@ -13,6 +15,7 @@ void FilesWindowTest::SetUp() {
   CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
   CWndShadow::Initialize(GetModuleHandleW(nullptr));
   CUiThread::Attach();
+  mireloomwnd::RegisterFileWindows(mireloomwnd::WindowManager::GetInstance()->Openers());
   Testing::SetModalWatchdog(30000);
   ASSERT_TRUE(mt::SignIn("zhou", m_core.DataFolder(), "demo", "demo1234", false));
   m_controlsAtStart = Testing::LiveControlCount();

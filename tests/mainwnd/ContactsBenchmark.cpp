@@ -18,6 +18,7 @@
 #include <string>
 
 #include "MainWindowBenchmark.h"
+#include "mainwnd/shell/MainWndOpener.h"
 #include "support/ProcessFigures.h"
 
 namespace {
@@ -99,7 +100,7 @@ std::vector<std::pair<std::string, double>> g_figures;
 void Note(const std::string& name, double value) { g_figures.emplace_back(name, value); }
 
 void Measure() {
-  mireloomwnd::MainWnd* main = mireloomwnd::WindowManager::GetInstance()->GetMainWnd();
+  mireloomwnd::MainWnd* main = mireloomwnd::CurrentMainWnd();
   const HWND window = main->GetHWND();
   CPaintManagerUI* manager = Testing::ManagerOf(window);
   UpdateWindow(window);

@@ -16,6 +16,7 @@
 #include "app/ui/UiThread.h"
 #include "duilib/testing.h"
 #include "mainwnd/MainWnd.h"
+#include "mainwnd/shell/MainWndOpener.h"
 #include "mireloom/testing.h"
 #include "quennet/testing.h"
 #include "signin/AvatarPrefetch.h"
@@ -56,6 +57,7 @@ inline int RunMainWindowBenchmark(const std::function<void()>& beforeSignIn, con
     printf("the avatars are still downloading\n");
   }
   CUiThread::Attach();
+  mireloomwnd::RegisterMainWindowAndDialogs(mireloomwnd::WindowManager::GetInstance()->Openers());
   DuiLib::Testing::PostToLoop(std::move(measure));
   mireloomwnd::WindowManager::GetInstance()->ShowMainWnd();
   CUiThread::Detach();

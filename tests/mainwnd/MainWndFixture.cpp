@@ -8,6 +8,7 @@
 #include "app/text/StringTable.h"
 #include "app/ui/UiThread.h"
 #include "duilib/testing.h"
+#include "mainwnd/shell/MainWndOpener.h"
 #include "mainwnd/shell/TrayAttention.h"
 #include "quennet/FileUtils.h"
 #include "signin/SessionStart.h"
@@ -23,6 +24,7 @@ void MainWindowTest::SetUp() {
   quennet::FileUtils::SharedFileUtils()->DeleteFolderContentsExcept(signin::CoreDataFolder(), {});
   mireloomwnd::NetworkOnline = true;
   CUiThread::Attach();
+  mireloomwnd::RegisterMainWindowAndDialogs(WindowManager::GetInstance()->Openers());
   Testing::SetModalWatchdog(30000);
   m_liveControls = Testing::LiveControlCount();
   ASSERT_TRUE(mireloom::testing::SignIn("zhou", m_core.DataFolder()));
@@ -48,7 +50,7 @@ void MainWindowTest::RunMainWindow(StepRunner& script) {
   EXPECT_TRUE(script.Done()) << "the script stopped at: " << script.Waiting();
 }
 
-mireloomwnd::MainWnd* MainWindowTest::Main() { return WindowManager::GetInstance()->GetMainWnd(); }
+mireloomwnd::MainWnd* MainWindowTest::Main() { return mireloomwnd::CurrentMainWnd(); }
 
 HWND MainWindowTest::MainWindow() { return Main() ? Main()->GetHWND() : nullptr; }
 

@@ -17,6 +17,7 @@
 #include "duilib/testing.h"
 #include "MainWindowBenchmark.h"
 #include "mainwnd/MainWnd.h"
+#include "mainwnd/shell/MainWndOpener.h"
 #include "mireloom/testing.h"
 
 namespace {
@@ -34,7 +35,7 @@ constexpr int kChunk = 100;
 constexpr int kWheelSteps = 60;
 constexpr int kPages = 50;
 
-HWND MainWindow() { return mireloomwnd::WindowManager::GetInstance()->GetMainWnd()->GetHWND(); }
+HWND MainWindow() { return mireloomwnd::CurrentMainWnd()->GetHWND(); }
 
 DuiLib::CListUI* View() {
   DuiLib::CControlUI* view = DuiLib::Testing::ManagerOf(MainWindow())->FindControl(L"chat_display");
@@ -46,7 +47,7 @@ int ViewCount() { return View() ? View()->GetCount() : 0; }
 void Repaint() { RedrawWindow(MainWindow(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); }
 
 void Open(const char* id) {
-  mireloomwnd::WindowManager::GetInstance()->GetMainWnd()->RefreshAndSelectSession(id, false);
+  mireloomwnd::CurrentMainWnd()->RefreshAndSelectSession(id, false);
   Repaint();
 }
 

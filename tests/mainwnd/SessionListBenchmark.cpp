@@ -16,6 +16,7 @@
 #include "duilib/testing.h"
 #include "MainWindowBenchmark.h"
 #include "mainwnd/MainWnd.h"
+#include "mainwnd/shell/MainWndOpener.h"
 #include "mireloom/testing.h"
 
 namespace {
@@ -129,7 +130,7 @@ std::string ConversationAtRow(HWND window, int row) {
 }
 
 void Measure() {
-  mireloomwnd::MainWnd* main = mireloomwnd::WindowManager::GetInstance()->GetMainWnd();
+  mireloomwnd::MainWnd* main = mireloomwnd::CurrentMainWnd();
   const HWND window = main->GetHWND();
   std::vector<double> rebuilds;
   for (int i = 0; i < kRebuilds; ++i) {

@@ -19,6 +19,22 @@ namespace signin_test {
 
 using namespace DuiLib;
 
+namespace {
+
+// Stands in for the main window, which sign-in opens last but does not link:
+// a plain window of the main window's class in the main window's slot.
+class StandInMainWindow final : public CWindowWnd {
+ public:
+  LPCTSTR GetWindowClassName() const override { return L"MainWindow"; }
+  void OnFinalMessage(HWND) override { mireloomwnd::WindowManager::GetInstance()->SetMainWnd(nullptr, this); }
+};
+
+void ShowStandInMainWindow() {
+  mireloomwnd::WindowManager::GetInstance()->Show<StandInMainWindow>(mireloomwnd::WindowSlot::MainWnd, {});
+}
+
+}  // namespace
+
 void SigninWindowTest::SetUp() {
   // Skins are read from "../Mireloom/skin", as the program finds them.
   const std::string dist = CORVANEL_DIST_DIR;
@@ -30,6 +46,7 @@ void SigninWindowTest::SetUp() {
   quennet::FileUtils::SharedFileUtils()->DeleteFolderContentsExcept(signin::CoreDataFolder(), {});
   CredDeleteW(L"mireloom/team-demo", CRED_TYPE_GENERIC, 0);
   CUiThread::Attach();
+  mireloomwnd::WindowManager::GetInstance()->Openers().mainWnd = &ShowStandInMainWindow;
   Testing::SetModalWatchdog(30000);
 }
 

@@ -18,10 +18,6 @@ constexpr int kTileNameFont = 5;
 
 }  // namespace
 
-void WindowManager::ShowGroupTelephoneCallingWnd(const std::vector<std::string>& uids) {
-  Show<GroupTelephoneCallingWnd>(WindowSlot::GroupTelephoneCallingWnd, {}, uids);
-}
-
 GroupTelephoneCallingWnd::GroupTelephoneCallingWnd(const std::vector<std::string>& uids) : m_calleeUids(uids) {}
 
 CDuiString GroupTelephoneCallingWnd::GetSkinFolder() { return SkinFolder(); }

@@ -37,10 +37,6 @@ std::wstring InsetImage(const wchar_t* file) {
 
 }  // namespace
 
-void WindowManager::ShowSelectGroupCallMembersWnd(const std::string& channelId) {
-  Show<SelectGroupCallMembersWnd>(WindowSlot::SelectGroupCallMembersWnd, {}, channelId);
-}
-
 // A search builds every row again: each check box shows whether its member
 // is in the call as the rows are made.
 SelectGroupCallMembersWnd::SelectGroupCallMembersWnd(const std::string& channelId)

@@ -18,10 +18,6 @@ constexpr wchar_t kRobotText[] = L"不能与机器人进行通话";
 
 }  // namespace
 
-void WindowManager::ShowTelephoneCallingWnd(const std::string& uid) {
-  Show<TelephoneCallingWnd>(WindowSlot::TelephoneCallingWnd, {}, uid);
-}
-
 TelephoneCallingWnd::TelephoneCallingWnd(const std::string& uid) : m_calleeUid(uid) {}
 
 CDuiString TelephoneCallingWnd::GetSkinFolder() { return SkinFolder(); }

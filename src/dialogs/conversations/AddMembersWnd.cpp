@@ -23,10 +23,6 @@ constexpr int kRowHeight = 55;
 
 }  // namespace
 
-void WindowManager::ShowAddMembersWnd(const std::string& channelId) {
-  Show<AddMembersWnd>(WindowSlot::AddMembersWnd, {}, channelId);
-}
-
 AddMembersWnd::AddMembersWnd(const std::string& channelId)
     : m_channelId(channelId),
       m_picker(*this, m_guard, {{8, 11, 0, 0}, 3, WM_INVITEE_AVATAR_DOWNLOADED, &OnInviteeAvatarDownloaded},

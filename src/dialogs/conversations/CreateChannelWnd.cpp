@@ -31,8 +31,6 @@ bool MayChooseVisibility() {
 
 }  // namespace
 
-void WindowManager::ShowCreateChannelWnd() { Show<CreateChannelWnd>(WindowSlot::CreateChannelWnd, {}); }
-
 CDuiString CreateChannelWnd::GetSkinFolder() { return SkinFolder(); }
 
 LRESULT CreateChannelWnd::OnCreate(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {

@@ -55,10 +55,6 @@ CButtonUI* NewChannelIcon(const mireloom::Channel& channel) {
 
 }  // namespace
 
-void WindowManager::ShowJoinChannelWnd(int visibility) {
-  Show<JoinChannelWnd>(WindowSlot::JoinChannelWnd, {}, visibility);
-}
-
 JoinChannelWnd::JoinChannelWnd(int visibility) : m_visibility(VisibilityOf(visibility)) {}
 
 CDuiString JoinChannelWnd::GetSkinFolder() { return SkinFolder(); }

@@ -36,8 +36,6 @@ void EraseSignedInUser(UserList& users) {
 
 }  // namespace
 
-void WindowManager::ShowOpenImWnd() { Show<OpenImWnd>(WindowSlot::OpenImWnd, {}); }
-
 OpenImWnd::OpenImWnd()
     : m_picker(*this, m_guard, {{0, 10, 0, 0}, 1, WM_ROW_AVATAR_DOWNLOADED, &OnRowAvatarDownloaded},
                CMemberPicker::Refill::Narrow, [this](const mireloom::User& user) { return CreateUserItem(user); }) {}

@@ -23,10 +23,6 @@ constexpr int kAvatarSize = 40;
 
 }  // namespace
 
-void WindowManager::ShowViewGroupMembersWnd(const std::string& channelId, int x, int y, int height) {
-  Show<ViewGroupMembersWnd>(WindowSlot::ViewGroupMembersWnd, {x, y, height}, channelId, x, y, height);
-}
-
 ViewGroupMembersWnd::ViewGroupMembersWnd(const std::string& channelId, int x, int y, int height)
     : m_channelId(channelId), m_x(x), m_y(y), m_height(height) {}
 

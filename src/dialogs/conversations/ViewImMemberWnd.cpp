@@ -24,10 +24,6 @@ void SetLabel(CPaintManagerUI& manager, const wchar_t* name, const std::string& 
 
 }  // namespace
 
-void WindowManager::ShowViewImMemberWnd(const std::string& uid, int x, int y, int height) {
-  Show<ViewImMemberWnd>(WindowSlot::ViewImMemberWnd, {x, y, height}, uid, x, y, height);
-}
-
 ViewImMemberWnd::ViewImMemberWnd(const std::string& uid, int x, int y, int height)
     : m_uid(uid), m_x(x), m_y(y), m_height(height) {}
 

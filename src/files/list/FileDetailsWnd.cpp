@@ -26,10 +26,6 @@ constexpr int kPanelWidth = 320;
 
 }  // namespace
 
-void WindowManager::ShowFileDetailsWnd(const std::string& entityId, int x, int y, int height) {
-  Show<FileDetailsWnd>(WindowSlot::FileDetailsWnd, Placement{x, y, height}, entityId, x, y, height);
-}
-
 FileDetailsWnd::FileDetailsWnd(const std::string& entityId, int x, int y, int height)
     : m_entityId(entityId), m_x(x), m_y(y), m_height(height) {}
 

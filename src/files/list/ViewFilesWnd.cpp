@@ -42,10 +42,6 @@ constexpr TabLook kOtherTab = {0xFFA1A7AD, 0xFFECEFF4, 1, {0, 1, 0, 0}};
 
 }  // namespace
 
-void WindowManager::ShowViewFilesWnd(const std::string& chatId, int x, int y, int height, int channelType) {
-  Show<ViewFilesWnd>(WindowSlot::ViewFilesWnd, Placement{x, y, height}, chatId, x, y, height, channelType);
-}
-
 ViewFilesWnd::ViewFilesWnd(const std::string& chatId, int x, int y, int height, int channelType)
     : m_chatId(chatId), m_x(x), m_y(y), m_height(height), m_channelType(channelType) {}
 

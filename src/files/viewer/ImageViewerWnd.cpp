@@ -70,14 +70,6 @@ bool PointIn(const CControlUI* control, POINT point) {
 
 }  // namespace
 
-void mireloomwnd::WindowManager::ShowImageViewerWnd(const CDuiString& imagePath, const CDuiString& address,
-                                                    const CDuiString& title) {
-  ShowPrepared<ImageViewerWnd>(WindowSlot::ImageViewerWnd, {}, [&](ImageViewerWnd& viewer) {
-    viewer.SetImageList({imagePath}, 0);
-    viewer.Open(address.GetData(), title.GetData());
-  });
-}
-
 ImageViewerWnd::ImageViewerWnd() {
   const SIZE workArea = GetPrimaryWorkAreaSize();
   m_maximumClient = {workArea.cx - 10, workArea.cy - 10};

@@ -35,22 +35,6 @@ void IgnoreUsergroups(bool, const std::string&, std::vector<std::unique_ptr<mire
 
 }  // namespace
 
-void WindowManager::ShowMainWnd() {
-  if (Get(WindowSlot::MainWnd)) return;
-  MainWnd window;
-  Set(WindowSlot::MainWnd, &window);
-  if (!CreateInSlot(window, WindowSlot::MainWnd, {})) {
-    Set(WindowSlot::MainWnd, nullptr, &window);
-    return;
-  }
-  // Centred only the first time: a stored placement is where the user left it.
-  if (!window.HasRestoredPlacement()) window.CenterWindow();
-  window.ShowModal();
-  Set(WindowSlot::MainWnd, nullptr, &window);
-}
-
-MainWnd* WindowManager::GetMainWnd() const { return static_cast<MainWnd*>(Get(WindowSlot::MainWnd)); }
-
 MainWnd::MainWnd()
     : m_attention(std::make_unique<CTrayAttention>(*this)),
       m_moduleBrowser(std::make_unique<CModuleBrowser>(*this)),

@@ -10,6 +10,7 @@
 #include "app/frame/CrashDump.h"
 #include "app/frame/DamagedSkin.h"
 #include "app/frame/SingleInstance.h"
+#include "app/frame/WindowManager.h"
 #include "app/storage/Settings.h"
 #include "app/storage/SkinPaths.h"
 #include "app/storage/UserFolders.h"
@@ -22,6 +23,7 @@
 #include "browser/CefAppEx.h"
 #include "cef/cef_app.h"
 #include "duilib/UIlib.h"
+#include "mainwnd/shell/MainWndOpener.h"
 #include "quennet/EventLog.h"
 #include "quennet/SystemLibraries.h"
 #include "signin/LastTeam.h"
@@ -87,6 +89,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   LoadStoredLanguage();
   CUiThread::Attach();
   InstallCachedPictureRepair();
+  mireloomwnd::RegisterMainWindowAndDialogs(mireloomwnd::WindowManager::GetInstance()->Openers());
 
   SingleInstance instance_lock;
   switch (instance_lock.Acquire()) {

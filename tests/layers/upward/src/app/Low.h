@@ -1,0 +1,4 @@
+#pragma once
+
+// Reaches up a layer: the check must name this line.
+#include "mainwnd/High.h"
