@@ -57,9 +57,41 @@ class DecodeAllowance {
 };
 
 bool IsPngOrJpeg(const std::string& bytes) {
-  static constexpr char kPng[] = "\x89PNG\r\n\x1a\n";
-  static constexpr char kJpeg[] = "\xFF\xD8\xFF";
-  return bytes.compare(0, sizeof kPng - 1, kPng) == 0 || bytes.compare(0, sizeof kJpeg - 1, kJpeg) == 0;
+  return bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0 || bytes.compare(0, 3, "\xFF\xD8\xFF") == 0;
+}
+
+// What stb reads as a JPEG: a start marker after any number of fill bytes.
+bool StbReadsAsJpeg(const std::string& bytes) {
+  const size_t start = bytes.find_first_not_of('\xFF');
+  return start != 0 && start != std::string::npos && bytes[start] == '\xD8';
+}
+
+// stb_image copies a Huffman table's symbols into a 256-entry array without
+// checking that the table's counts stay within it, which no valid JPEG
+// exceeds. stb reads tables only where a table marker (FF C4) stands, so
+// every such place is read here as stb would read it. A file with more
+// markers than any real JPEG has is refused outright: the check stays linear.
+bool HuffmanTablesFitStb(const std::string& bytes) {
+  constexpr int kMostTableMarkers = 64;
+  constexpr long kMostSymbols = 256;
+  const auto byte = [&bytes](size_t at) { return static_cast<unsigned char>(bytes[at]); };
+  const std::string marker("\xFF\xC4", 2);
+  int markers = 0;
+  for (size_t at = bytes.find(marker); at != std::string::npos; at = bytes.find(marker, at + 2)) {
+    if (++markers > kMostTableMarkers) return false;
+    if (bytes.size() - at < 4) break;
+    long remaining = ((long{byte(at + 2)} << 8) | byte(at + 3)) - 2;
+    // Past the end stb reads zeros, as the missing counts are taken here.
+    for (size_t table = at + 4; remaining > 0 && table < bytes.size();) {
+      long symbols = 0;
+      for (size_t i = table + 1; i < table + 17 && i < bytes.size(); ++i) symbols += byte(i);
+      if (symbols > kMostSymbols) return false;
+      table += static_cast<size_t>(17 + symbols);
+      remaining -= 17 + symbols;
+      if (table > bytes.size()) break;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -71,6 +103,8 @@ void* StbAllocate(size_t size) { return size <= t_largestBlock ? std::calloc(1, 
 void* StbReallocate(void* block, size_t size) { return size <= t_largestBlock ? std::realloc(block, size) : nullptr; }
 
 bool ReadStbHeaderSize(const std::string& bytes, int* width, int* height) {
+  // Reading a JPEG's header reads the tables that come before its frame.
+  if (StbReadsAsJpeg(bytes) && !HuffmanTablesFitStb(bytes)) return false;
   int channels = 0;
   const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
   return stbi_info_from_memory(data, static_cast<int>(bytes.size()), width, height, &channels) != 0;
