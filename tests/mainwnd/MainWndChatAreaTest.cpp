@@ -196,12 +196,15 @@ TEST_F(MainWndChatAreaTest, PicturesSnippetsAndTheFileButtonsOpenTheirWindows) {
         EXPECT_EQ(list.top, main.top + 30);
         EXPECT_EQ(list.bottom, main.bottom);
         WindowManager::GetInstance()->CloseViewFilesWnd();
-        // A cancelled dialog opens nothing; a path outside code page 936 neither.
+        // A cancelled dialog opens nothing; a path outside code page 936
+        // neither, and the user is told which file was not sent.
         m_platform.SetOpenFileName(L"");
         ASSERT_TRUE(Testing::Click(MainWindow(), L"upload_btn"));
         m_platform.SetOpenFileName(folder / L"사진.png");
         ASSERT_TRUE(Testing::Click(MainWindow(), L"upload_btn"));
         EXPECT_EQ(FindOwnWindow(L"UploadFileWnd"), nullptr);
+        ASSERT_EQ(m_platform.Count(PlatformCall::MessageBox), 1u);
+        EXPECT_EQ(m_platform.CallsOf(PlatformCall::MessageBox)[0].text, L"The file could not be uploaded.\n사진.png");
         EXPECT_EQ(m_platform.Count(PlatformCall::OpenFileDialog), 2u);
         m_platform.SetOpenFileName(picture);
         ASSERT_TRUE(Testing::Click(MainWindow(), L"upload_btn"));

@@ -16,6 +16,7 @@
 #include "app/text/MessageMarkup.h"
 #include "app/text/TextHelpers.h"
 #include "app/ui/PlatformSeam.h"
+#include "files/BackgroundUploads.h"
 #include "files/FileActions.h"
 #include "files/UploadLogic.h"
 #include "mainwnd/MainWnd.h"
@@ -126,6 +127,8 @@ void MainWnd::OpenUploadWindow(const std::wstring& path, const char* origin) {
     // The upload takes the path in code page 936; a path it cannot hold
     // would name another file.
     quennet::log_error("%s refused: its path does not fit code page 936", origin);
+    const size_t separator = path.find_last_of(L"\\/");
+    files::TellUploadFailed(separator == std::wstring::npos ? path : path.substr(separator + 1));
     return;
   }
   // Returns when the upload window has closed.
