@@ -29,6 +29,8 @@ constexpr POINT kNewestPicture = {475, 497};
 // The join dialog's close button.
 constexpr POINT kJoinDialogClose = {433, 26};
 constexpr COLORREF kViewBackground = RGB(0xFF, 0xFF, 0xFF);
+// The plain tile a picture shows until its thumbnail covers it.
+constexpr COLORREF kPlainTile = RGB(0xF2, 0xF3, 0xF5);
 
 class FileRoadTest : public ProgramRoadTest {
  protected:
@@ -66,7 +68,12 @@ class FileRoadTest : public ProgramRoadTest {
   // Clicks the newest message's picture once its thumbnail shows: the viewer, or null.
   static HWND OpenNewestPicture(ProgramDriver& program, HWND main) {
     // The view scrolls to the newest message, whose thumbnail then arrives.
-    EXPECT_TRUE(WaitUntil([main] { return ScreenPixel(main, kNewestPicture) != kViewBackground; }, 10000));
+    EXPECT_TRUE(WaitUntil(
+        [main] {
+          const COLORREF shown = ScreenPixel(main, kNewestPicture);
+          return shown != kViewBackground && shown != kPlainTile;
+        },
+        10000));
     ProgramDriver::ClickAt(main, kNewestPicture.x, kNewestPicture.y);
     return program.WaitForWindow(L"ImageViewerWnd", nullptr);
   }

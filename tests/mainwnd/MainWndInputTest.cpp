@@ -204,11 +204,12 @@ TEST_F(MainWndInputTest, OnlyASingleDroppedFileGoesOn) {
       .Do("done", [] { CloseMainWindow(); });
   RunMainWindow(script);
   const auto boxes = m_platform.CallsOf(PlatformCall::MessageBox);
-  ASSERT_EQ(boxes.size(), 2u) << "two files, then a folder";
+  ASSERT_EQ(boxes.size(), 3u) << "two files, then a folder, then a path code page 936 cannot hold";
   EXPECT_EQ(boxes[0].text, L"Drop one file at a time; folders cannot be sent.");
   EXPECT_EQ(boxes[0].caption, L"Notice");
   EXPECT_EQ(boxes[0].owner, nullptr);
-  // A path that code page 936 cannot hold is refused without a box.
+  // That path is refused, and the user told which file was not sent.
+  EXPECT_EQ(boxes[2].text, L"The file could not be uploaded.\n한글.txt");
   EXPECT_TRUE(log.Contains("Dropped file refused: its path does not fit code page 936"));
 }
 

@@ -303,6 +303,7 @@ TEST_F(MessageViewTest, APictureOfUnknownSizeShowsAPlainTile) {
     EXPECT_EQ(tiles[0]->GetFixedHeight(), 120);
     EXPECT_NE(std::wstring(static_cast<CButtonUI*>(tiles[0])->GetNormalImage().GetData()).find(L"file_type_image"),
               std::wstring::npos);
+    EXPECT_NE(tiles[0]->GetBkColor(), 0u) << "a tile, not an empty area";
     ASSERT_TRUE(core::WaitIdle());
     for (const core::HttpRecord& request : core::HttpRequests()) {
       EXPECT_EQ(request.url.find("t1/huge_"), std::string::npos) << request.url;

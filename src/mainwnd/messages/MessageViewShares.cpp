@@ -117,8 +117,10 @@ void CMessageView::AddImageMessage(const mireloom::Message& message) {
   picture->SetPadding(kPicturePadding);
   picture->SetFixedHeight(size.height);
   picture->SetFixedWidth(size.width);
+  // A plain tile until the thumbnail covers it, and for good when none comes
+  // (an address that answers 404, a cache that cannot be written).
+  picture->SetBkColor(kPlainTileColor);
   if (!hasThumbnail) {
-    picture->SetBkColor(kPlainTileColor);
     picture->SetNormalImage(kPlainTileImage);
   } else {
     ShowCachedImage(picture, thumbnail, key,
