@@ -180,6 +180,7 @@ class MainWnd final : public DuiLib::WindowImplBase,
   // ---- Message handler (MainWndHandler.cpp)
   LRESULT OnImageDownloaded(LPARAM lParam);
   void OnSyncFinished();
+  void OpenFirstSessionIfNoneOpen();
   void OnTrayNotify(LPARAM mouseMessage);
   void ShowTrayMenu();
   void RestoreFromTray();

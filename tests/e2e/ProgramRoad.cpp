@@ -22,6 +22,13 @@ constexpr int kFileNameBox = 0x47C;
 // Where an item's row shows its background: right of its name and badge.
 constexpr int kSessionRowBackgroundX = 292;
 constexpr COLORREF kSelectedSessionRow = RGB(0xDD, 0xF5, 0xF1);
+// The chat header's title (its first letters), and the column of the message
+// view where the senders' avatars stand.
+constexpr RECT kChatTitleStart = {336, 20, 346, 36};
+constexpr int kMessageAvatarX = 383;
+constexpr int kMessageViewTop = 90;
+constexpr int kMessageViewBottom = 550;
+constexpr COLORREF kChatBackground = RGB(0xFF, 0xFF, 0xFF);
 
 // The window of the program's thread that has the keyboard focus.
 HWND FocusOf(HWND window) {
@@ -154,6 +161,24 @@ bool ProgramRoadTest::WaitForFirstSessionItem(HWND main, DWORD timeout_ms) {
 
 POINT ProgramRoadTest::SessionItem(int index) {
   return {kFirstSessionItem.x, kFirstSessionItem.y + index * kSessionItemHeight};
+}
+
+bool ProgramRoadTest::IsSessionItemOpen(HWND main, int index) {
+  return ScreenPixel(main, {kSessionRowBackgroundX, SessionItem(index).y}) == kSelectedSessionRow;
+}
+
+bool ProgramRoadTest::ShowsOpenConversation(HWND main) {
+  bool title = false;
+  for (LONG y = kChatTitleStart.top; y < kChatTitleStart.bottom && !title; y += 2) {
+    for (LONG x = kChatTitleStart.left; x < kChatTitleStart.right && !title; ++x) {
+      title = ScreenPixel(main, {x, y}) != kChatBackground;
+    }
+  }
+  bool messages = false;
+  for (LONG y = kMessageViewTop; y < kMessageViewBottom && !messages; y += 4) {
+    messages = ScreenPixel(main, {kMessageAvatarX, y}) != kChatBackground;
+  }
+  return title && messages;
 }
 
 HWND ProgramRoadTest::OpenChatInput(HWND main, POINT item) {

@@ -51,6 +51,11 @@ class ProgramRoadTest : public testing::Test {
   static bool WaitForFirstSessionItem(HWND main, DWORD timeout_ms = 10000);
   // The session list's item at the index, in the main window at its first size.
   [[nodiscard]] static POINT SessionItem(int index);
+  // Whether the session list shows the item at the index as the open one.
+  [[nodiscard]] static bool IsSessionItemOpen(HWND main, int index);
+  // Whether the chat area shows a conversation: a title in the header and
+  // messages (their senders' avatars) in the view.
+  [[nodiscard]] static bool ShowsOpenConversation(HWND main);
   // Opens the conversation and clicks into the chat input: the input once it
   // has the keyboard, or null.
   static HWND OpenChatInput(HWND main, POINT item);

@@ -60,6 +60,13 @@ TEST_F(SignInRoadTest, ZhouSignsInToTheDemoTeamAndReachesTheMainWindow) {
   EXPECT_TRUE(SaveScreenshot(login, Shot(L"02-login.png")));
   ProgramDriver::PressEnter(login);
 
+  // Nothing was cached as the window opened: the first conversation opens
+  // once the start-up fetches have brought the list.
+  HWND main = program.WaitForWindow(L"MainWindow", L"Corvanel");
+  ASSERT_NE(main, nullptr) << "no main window";
+  EXPECT_TRUE(WaitUntil([main] { return IsSessionItemOpen(main, 0) && ShowsOpenConversation(main); }, 15000))
+      << "the first conversation is not open";
+  EXPECT_NE(FocusedChatInput(main), nullptr) << "the open conversation's input has the keyboard";
   QuitFromMainWindow(program, L"08-main-window.png");
   const std::string log = EventLog();
   size_t position = 0;

@@ -102,6 +102,15 @@ void MainWnd::RefreshAndSelectSession(const std::string& id, bool scroll) {
   m_sessionList->SelectItem(id, scroll);
 }
 
+void MainWnd::OpenFirstSessionIfNoneOpen() {
+  // A first sign-in finds nothing cached as the window opens: the first
+  // conversation opens once the start-up fetches have filled the list. A user
+  // who went on to the contacts or a module page meanwhile stays there.
+  if (!CurrentSessionId().empty() || m_sessionList->IsEmpty()) return;
+  CControlUI* chatList = m_PaintManager.FindControl(L"chat_list_v_layout");
+  if (chatList && chatList->IsVisible()) RefreshAndSelectSession(m_sessionList->FirstId(), true);
+}
+
 void MainWnd::SelectSession(SessionType type, const std::string& id) {
   m_chat->FocusInput();
   SaveDraftOfCurrentSession();

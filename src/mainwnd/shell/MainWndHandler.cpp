@@ -149,7 +149,10 @@ void MainWnd::OnSyncFinished() {
   FetchSessionsFromCache();
   SortSessions();
   BuildSessionList();
-  if (CurrentSessionId().empty()) return;
+  if (CurrentSessionId().empty()) {
+    OpenFirstSessionIfNoneOpen();
+    return;
+  }
   LoadMessages(CurrentSessionId());
   RefreshAndSelectSession(CurrentSessionId(), false);
 }
