@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 
 #include "mainwnd/sessions/BadgeTexts.h"
 #include "mainwnd/sessions/SessionEntry.h"
@@ -95,6 +96,33 @@ TEST(PlacementTest, SideCardsEmojiPickerAndListScroll) {
   EXPECT_EQ(SessionScrollOffset(3, true), 140);
   EXPECT_FALSE(SessionScrollOffset(0, true).has_value());
   EXPECT_FALSE(SessionScrollOffset(3, false).has_value());
+}
+
+TEST(PlacementTest, AWindowMostlyOffTheWorkAreaIsMovedWhollyOntoIt) {
+  const RECT work = {0, 0, 1280, 800};
+  struct Case {
+    RECT window;
+    RECT kept;
+  };
+  const Case cases[] = {
+      // Dragged down and left until a strip showed: moved back inside.
+      {{-455, 766, 625, 1486}, {0, 80, 1080, 800}},
+      // Half of it shows: the user's choice is kept.
+      {{600, 100, 1680, 820}, {600, 100, 1680, 820}},
+      // On a monitor that is gone, far off: brought to the nearest edge.
+      {{3000, -2000, 4080, -1280}, {200, 0, 1280, 720}},
+      // Larger than the work area: shrunk to it.
+      {{-5000, -5000, 5000, 5000}, {0, 0, 1280, 800}},
+      // A stored record with corners at the ends of the range.
+      {{LONG_MIN, LONG_MIN, LONG_MAX, LONG_MAX}, {0, 0, 1280, 800}},
+      // Empty: nothing to place.
+      {{10, 10, 10, 10}, {10, 10, 10, 10}},
+  };
+  for (const Case& test : cases) {
+    const RECT kept = KeptOnWorkArea(test.window, work);
+    EXPECT_TRUE(EqualRect(&kept, &test.kept)) << test.window.left << "," << test.window.top << " -> " << kept.left
+                                              << "," << kept.top << "," << kept.right << "," << kept.bottom;
+  }
 }
 
 }  // namespace

@@ -17,5 +17,13 @@ inline constexpr int kSideCardWidth = 320;
 // The emoji picker (432 x 236 at 100%) stands right above its button, centred
 // on the button's left edge; the button's rectangle is in screen coordinates.
 [[nodiscard]] POINT EmojiPickerPosition(const RECT& buttonOnScreen, UINT dpi = 96);
+// A window rectangle that lies mostly (half its area or more) in the work
+// area is kept; any other is moved, and shrunk when larger, to lie wholly in
+// it: a placement stored on a monitor that is gone, or dragged off the
+// screen, comes back where the user can reach it.
+[[nodiscard]] RECT KeptOnWorkArea(const RECT& window, const RECT& workArea);
+// The same for a window placement's normal rectangle (in workspace
+// coordinates), against the work area of the monitor nearest to it.
+[[nodiscard]] RECT NormalPositionOnNearestMonitor(const RECT& workspaceRect);
 
 }  // namespace mireloomwnd

@@ -9,6 +9,7 @@
 #include "files/BackgroundUploads.h"
 #include "mainwnd/contacts/ContactsPanel.h"
 #include "mainwnd/MainWnd.h"
+#include "mainwnd/shell/MainWndGeometry.h"
 #include "mainwnd/shell/ModuleBrowser.h"
 #include "mainwnd/shell/NotifyTable.h"
 #include "mainwnd/shell/TrayAttention.h"
@@ -48,6 +49,7 @@ void MainWnd::RestorePlacement() {
   // A window left minimised comes back in its normal place: a session that
   // opens to nothing on the screen would look as if it had not started.
   if (placement.showCmd == SW_SHOWMINIMIZED || placement.showCmd == SW_MINIMIZE) placement.showCmd = SW_SHOWNORMAL;
+  placement.rcNormalPosition = NormalPositionOnNearestMonitor(placement.rcNormalPosition);
   m_placementRestored = SetWindowPlacement(GetHWND(), &placement) != FALSE;
 }
 
