@@ -260,6 +260,9 @@ class MainWnd final : public DuiLib::WindowImplBase,
   void SaveDraftOfCurrentSession();
   void RestoreDraft(const std::string& id);
   void UpdateTotalUnreadBadge();
+  // Enables the header's tools that need an open conversation, and the leave
+  // button only where leaving is possible.
+  void UpdateConversationTools();
   void OnSessionListItemSelected(DuiLib::TNotifyUI& msg, const std::wstring& sender);
   void OnSessionItemRightClicked(DuiLib::TNotifyUI& msg, const std::wstring& sender);
 

@@ -46,6 +46,33 @@ TEST_F(MainWndSessionListTest, EveryItemOpensItsOwnConversation) {
   RunMainWindow(script);
 }
 
+TEST_F(MainWndSessionListTest, TheHeaderToolsActOnTheOpenConversationAndLeaveOnlyWhereLeavingIsPossible) {
+  StepRunner script;
+  WaitForFilledList(script).Do("open each kind", [] {
+    struct Case {
+      const char* id;
+      bool leavable;
+      const wchar_t* tip;
+    };
+    for (const Case& open : {Case{"chn-general", false, L"Everyone in the team is in this channel: it cannot be left"},
+                             Case{"im-zhou-lin", false, L"A direct conversation cannot be left"},
+                             Case{"chn-fe", true, L"Leave this channel"}}) {
+      Main()->RefreshAndSelectSession(open.id, true);
+      for (const wchar_t* tool : {L"members_btn", L"add_members_btn", L"file_btn", L"drop_down_btn"}) {
+        EXPECT_TRUE(Control(tool)->IsEnabled()) << open.id << " " << tool;
+      }
+      EXPECT_EQ(Control(L"leave_btn")->IsEnabled(), open.leavable) << open.id;
+      EXPECT_EQ(std::wstring(Control(L"leave_btn")->GetToolTip().GetData()), open.tip) << open.id;
+    }
+    // Left, the channel is no longer there to act on.
+    ASSERT_TRUE(Testing::Click(MainWindow(), L"leave_btn"));
+    EXPECT_FALSE(Control(L"members_btn")->IsEnabled());
+    EXPECT_FALSE(Control(L"leave_btn")->IsEnabled());
+    CloseMainWindow();
+  });
+  RunMainWindow(script);
+}
+
 TEST_F(MainWndSessionListTest, BadgesCountDirectConversationsAndDotChannels) {
   StepRunner script;
   WaitForFilledList(script).Do("check and close", [] {

@@ -65,6 +65,11 @@ TEST_F(MainWndStartTest, AFailedStepEndsTheChainSilently) {
       .Do("close", [] {
         // Whatever the completion still had to bring over has run by now.
         Testing::PumpPending();
+        // No conversation at all: the header's tools have none to act on.
+        for (const wchar_t* tool :
+             {L"members_btn", L"add_members_btn", L"file_btn", L"make_call_btn", L"leave_btn", L"drop_down_btn"}) {
+          EXPECT_FALSE(Control(tool)->IsEnabled()) << tool;
+        }
         CloseMainWindow();
       });
   RunMainWindow(script);

@@ -89,6 +89,7 @@ void MainWnd::InitWindow() {
   // The list was built from the cache just above: selecting opens the
   // conversation without building every item a second time.
   if (!m_sessionList->IsEmpty()) m_sessionList->SelectItem(m_sessionList->FirstId(), true);
+  UpdateConversationTools();
   m_sessionList->ScrollToTop();
 }
 

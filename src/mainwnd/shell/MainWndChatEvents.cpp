@@ -83,6 +83,7 @@ void MainWnd::LeaveConversation(const std::string& id) {
   // The item of exactly this conversation, found before anything goes: list
   // and entry indexes differ once an IM without a cached partner has no item.
   m_sessionList->Remove(id, false);
+  UpdateConversationTools();
   // While others remain, the view keeps the conversation that was left.
   if (!m_sessionList->IsEmpty()) return;
   m_chat->View().Clear();

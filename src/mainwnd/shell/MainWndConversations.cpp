@@ -4,6 +4,7 @@
 // a new IM, and the list's own events. The list (m_sessionList) holds the
 // entries and rows; these members coordinate it with the rest of the window.
 
+#include "app/text/StringTable.h"
 #include "app/text/TextHelpers.h"
 #include "app/ui/PlatformSeam.h"
 #include "mainwnd/contacts/ContactsPanel.h"
@@ -100,6 +101,8 @@ void MainWnd::RefreshAndSelectSession(const std::string& id, bool scroll) {
   SortSessions();
   BuildSessionList();
   m_sessionList->SelectItem(id, scroll);
+  // The open conversation may be gone from the rebuilt list.
+  UpdateConversationTools();
 }
 
 void MainWnd::OpenFirstSessionIfNoneOpen() {
@@ -109,6 +112,31 @@ void MainWnd::OpenFirstSessionIfNoneOpen() {
   if (!CurrentSessionId().empty() || m_sessionList->IsEmpty()) return;
   CControlUI* chatList = m_PaintManager.FindControl(L"chat_list_v_layout");
   if (chatList && chatList->IsVisible()) RefreshAndSelectSession(m_sessionList->FirstId(), true);
+}
+
+void MainWnd::UpdateConversationTools() {
+  // The header's tools act on the open conversation: with none (nothing
+  // opened yet, none at all, or the open one was left or closed) they are
+  // greyed rather than acting on nothing.
+  const std::string& id = CurrentSessionId();
+  const bool open = !id.empty() && FindSessionIndex(id) >= 0;
+  for (CControlUI* tool : {static_cast<CControlUI*>(m_membersBtn), static_cast<CControlUI*>(m_addMembersBtn),
+                           static_cast<CControlUI*>(m_fileBtn), static_cast<CControlUI*>(m_makeCallBtn),
+                           m_PaintManager.FindControl(L"drop_down_btn")}) {
+    if (tool) tool->SetEnabled(open);
+  }
+  if (!m_leaveBtn) return;
+  // The service refuses to let anyone leave the team-wide channel, and a
+  // direct conversation is no channel to leave: the button says why.
+  const char* refusal = nullptr;
+  if (open && GetSessionType(id) == kSessionIm) {
+    refusal = "LeaveDirectTips";
+  } else if (open) {
+    const auto channel = mireloom::ChannelManager::DefaultManager()->FetchChannelFromCacheByChannelId(id);
+    if (channel && channel->IsGeneral()) refusal = "LeaveGeneralTips";
+  }
+  m_leaveBtn->SetEnabled(open && !refusal);
+  m_leaveBtn->SetToolTip(LocalizedText(refusal ? refusal : "LeaveTips").c_str());
 }
 
 void MainWnd::SelectSession(SessionType type, const std::string& id) {
@@ -139,6 +167,7 @@ void MainWnd::SelectSession(SessionType type, const std::string& id) {
   chat->MarkAsRead(id, channelType, now, IgnoreResult);
   UpdateTotalUnreadBadge();
   SetChatTitle(type, id);
+  UpdateConversationTools();
 }
 
 void MainWnd::SaveDraftOfCurrentSession() { m_sessionList->SaveDraft(CurrentSessionId(), m_chat->TakeInputText()); }
@@ -169,6 +198,7 @@ void MainWnd::CloseIm(const std::string& id) {
   if (id.empty()) return;
   mireloom::IMManager::DefaultManager()->CloseIM(id, IgnoreResult);
   m_sessionList->Remove(id, true);
+  UpdateConversationTools();
   if (!m_sessionList->IsEmpty()) return;
   m_chat->View().Clear();
   if (CControlUI* title = m_PaintManager.FindControl(L"title_label")) title->SetText(L"");
