@@ -181,11 +181,12 @@ class KeyboardRoadsTest : public MainWindowTest {
   std::vector<KeyboardWindow> Windows() {
     const auto& platform = m_platform;
     return {
+        // The team-wide channel is open: its leave button, greyed, is no stop.
         {"main window", nullptr, L"MainWindow", nullptr,
          {L"team_menu_btn", L"chat_btn", L"contacts_btn", L"task_btn", L"calendar_btn", L"netdisc_btn",
           L"applications_btn", L"personal_menu_btn", L"im_or_channel_btn", L"search", L"add_channel_btn",
           L"add_group_btn", L"open_im_btn", L"sessionList", L"drop_down_btn", L"members_btn", L"add_members_btn",
-          L"file_btn", L"make_call_btn", L"leave_btn", L"chat_display", L"emoji_btn", L"upload_btn", L"screenshot_btn",
+          L"file_btn", L"make_call_btn", L"chat_display", L"emoji_btn", L"upload_btn", L"screenshot_btn",
           L"chat_input", L"send_message_btn"},
          [this](HWND main) {
            PressOn(main, L"contacts_btn", VK_SPACE);

@@ -49,9 +49,6 @@ TEST_F(MainWndMenuButtonsTest, EachButtonOpensItsMenuWhereItWasClicked) {
       SetFocus(MainWindow());
       ASSERT_TRUE(Testing::PumpUntil([&] { return !IsWindow(menu); }, 5000)) << opening.menu;
     }
-    ASSERT_TRUE(Testing::Click(MainWindow(), L"drop_down_btn"));
-    EXPECT_EQ(FindOwnWindow(L"GroupDropDownMenuWnd"), nullptr) << "no conversation open, no menu";
-    EXPECT_EQ(FindOwnWindow(L"ImDropDownMenuWnd"), nullptr);
     ASSERT_TRUE(Testing::Click(MainWindow(), L"channelItem_chn-general"));
     ASSERT_TRUE(Testing::Click(MainWindow(), L"drop_down_btn"));
     EXPECT_NE(FindOwnWindow(L"GroupDropDownMenuWnd"), nullptr);

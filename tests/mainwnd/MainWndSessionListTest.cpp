@@ -84,7 +84,9 @@ TEST_F(MainWndSessionListTest, BadgesCountDirectConversationsAndDotChannels) {
     EXPECT_FALSE(IsShown(L"imItem_im-zhou-bot_num_unread_id")) << "no unread, no badge";
     // Muted: a count, but no dot.
     EXPECT_FALSE(IsShown(L"channelItem_chn-notice_num_unread_id"));
-    EXPECT_TRUE(IsShown(L"channelItem_chn-general_num_unread_id"));
+    EXPECT_TRUE(IsShown(L"channelItem_chn-fe_num_unread_id"));
+    // The first conversation opened as the list filled: it is read.
+    EXPECT_FALSE(IsShown(L"channelItem_chn-general_num_unread_id"));
     CloseMainWindow();
   });
   RunMainWindow(script);

@@ -258,12 +258,9 @@ TEST_F(MessageFlowTest, EnterAndTheSendButtonSendTheInputOnceAsTypedAndLinAnswer
   size_t sentBefore = 0;
   StepRunner script;
   WaitForFilledList(script)
-      .Do("Enter with no conversation open", [&] {
+      .Do("Enter in lin's conversation", [&] {
         callsBefore = SendCalls();
         sentBefore = SentByZhou("im-zhou-lin").size();
-        TypeIntoInput(L"无处可发");
-        PressEnterInInput();
-        EXPECT_EQ(Text(L"chat_input"), L"无处可发") << "kept: there is nowhere to send it";
         ASSERT_TRUE(Testing::Click(MainWindow(), L"imItem_im-zhou-lin"));
         auto* input = static_cast<CRichEditUI*>(Control(L"chat_input"));
         input->SetText(L"");
