@@ -273,7 +273,7 @@ class MainWnd final : public DuiLib::WindowImplBase,
   void ShowUserSearchResults();
   // A view that shows another list starts with the search box empty.
   void ClearSearch();
-  void JoinChannel(const std::string& channelId);
+  void JoinChannel(const std::string& channelId) override;
   // What the completions of enabling or joining a channel and of opening a
   // new IM (IMManager::NewIM) do, once PostToWindow brought them here.
   void OnChannelEnabled(const std::string& channelId, bool ok);

@@ -8,6 +8,7 @@
 #include "duilib/testing.h"
 #include "mainwnd/MainWndMessages.h"
 #include "MainWndFixture.h"
+#include "MessageViewReading.h"
 #include "mireloom/ChannelManager.h"
 #include "mireloom/IMManager.h"
 #include "mireloom/Types.h"
@@ -87,8 +88,9 @@ TEST_F(MainWndDialogRowsTest, TheChannelRowsOpenJoinAndCreateAndWhatTheyMakeIsSe
         ASSERT_TRUE(Testing::TypeText(FindOwnWindow(L"JoinChannelWnd"), L"search", L"闲"));
         ASSERT_TRUE(ClickIn(L"JoinChannelWnd", L"ceid_chn-random"));
       })
-      .WaitFor("chn-random selected", [] {
-        return SelectedItem() == L"channelItem_chn-random" && Text(L"title_label") == L"#闲聊";
+      .WaitFor("chn-random selected with the history the join brought", [] {
+        return SelectedItem() == L"channelItem_chn-random" && Text(L"title_label") == L"#闲聊" &&
+               !MessageLines().empty();
       });
   ClickButton(script, L"add_group_btn")
       .WaitFor("the join dialog for private channels", Shows(L"JoinChannelWnd"))

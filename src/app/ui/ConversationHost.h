@@ -19,6 +19,10 @@ class CConversationHost {
   // list and selects the conversation (none when it is not there); with
   // scroll, the list scrolls to it.
   virtual void RefreshAndSelectSession(const std::string& id, bool scroll) = 0;
+  // Opens the channel: at once when the list holds it; otherwise it is
+  // joined, or opened again when the user had closed it, and shown with its
+  // history once the service has answered.
+  virtual void JoinChannel(const std::string& channelId) = 0;
 
  protected:
   ~CConversationHost() = default;

@@ -11,4 +11,8 @@ void SelectInMainWindow(const std::string& conversationId) {
   }
 }
 
+void OpenChannelInMainWindow(const std::string& channelId) {
+  if (CConversationHost* main = WindowManager::GetInstance()->GetConversationHost()) main->JoinChannel(channelId);
+}
+
 }  // namespace mireloomwnd

@@ -10,5 +10,8 @@ namespace mireloomwnd {
 
 // Nothing happens without a main window.
 void SelectInMainWindow(const std::string& conversationId);
+// The main window opens the channel, joining it (or opening it again) first
+// when the list does not hold it; see CConversationHost::JoinChannel.
+void OpenChannelInMainWindow(const std::string& channelId);
 
 }  // namespace mireloomwnd

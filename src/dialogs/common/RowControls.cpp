@@ -147,12 +147,13 @@ void AddFramedAction(CContainerUI& row, const std::wstring& text, int width, con
   row.Add(action);
 }
 
-void AddFramedTag(CContainerUI& row, int width, const std::wstring& name) {
+CButtonUI* AddFramedTag(CContainerUI& row, int width, const std::wstring& name) {
   CButtonUI* tag =
       NewRowTextButton(LocalizedText("MemberInGroup"), kDetailColor, {width, kFramedHeight}, {0, 13, 0, 0}, name);
   FrameRowButton(*tag);
   tag->SetMouseEnabled(false);
   row.Add(tag);
+  return tag;
 }
 
 CListContainerElementUI* NewListRow(int height, CContainerUI* box) {

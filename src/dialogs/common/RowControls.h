@@ -47,7 +47,7 @@ void FrameRowButton(DuiLib::CButtonUI& button);
 // both named `name`: the row's action (invite, join).
 void AddFramedAction(DuiLib::CContainerUI& row, const std::wstring& text, int width, const std::wstring& name);
 // Adds the framed grey "member" tag of `width`, named `name`; it takes no clicks.
-void AddFramedTag(DuiLib::CContainerUI& row, int width, const std::wstring& name);
+DuiLib::CButtonUI* AddFramedTag(DuiLib::CContainerUI& row, int width, const std::wstring& name);
 // A list row of a fixed height holding one box of the same height.
 [[nodiscard]] DuiLib::CListContainerElementUI* NewListRow(int height, DuiLib::CContainerUI* box);
 

@@ -110,12 +110,18 @@ CListContainerElementUI* JoinChannelWnd::CreateChannelRow(const mireloom::Channe
   line->Add(NewTwoLineTexts(Utf8ToWide(channel.channel_name()), ChannelDetailText(channel), kRowHeight));
 
   const std::wstring controlName = RowControlName(kChannelIdPrefix, channel.channel_id());
-  if (IsInJoinSet(channel.channel_id())) {
+  const bool joinable = IsInJoinSet(channel.channel_id());
+  if (joinable) {
     AddFramedAction(*line, LocalizedText("JoinGroupBtn"), 35, controlName);
   } else {
-    AddFramedTag(*line, 51, controlName);
+    // Tab reaches a joined channel's tag too: Enter or Space on it opens the
+    // channel, as a click on its row does.
+    AddFramedTag(*line, 51, controlName)->SetKeyboardEnabled(true);
   }
-  return NewListRow(kRowHeight, line);
+  CListContainerElementUI* row = NewListRow(kRowHeight, line);
+  // A joined channel's row opens it: it carries the channel's id.
+  if (!joinable) row->SetUserData(Utf8ToWide(channel.channel_id()).c_str());
+  return row;
 }
 
 std::wstring JoinChannelWnd::ChannelDetailText(const mireloom::Channel& channel) {
@@ -137,6 +143,12 @@ void JoinChannelWnd::Notify(TNotifyUI& msg) {
   if (std::string keyword; SearchKeywordOf(msg, m_searchBox, LocalizedText("AddMembersWndSearchTip"), &keyword)) {
     FilterChannels(keyword);
     FillChannelList();
+  } else if (msg.sType == L"itemclick" && msg.pSender && m_resultList &&
+             m_resultList->GetItemIndex(msg.pSender) >= 0) {
+    // The dialog closes as the row opens its channel: nothing after this.
+    WindowImplBase::Notify(msg);
+    OpenJoinedChannel(msg.pSender);
+    return;
   } else if (msg.sType == L"click" && msg.pSender) {
     const std::wstring name = msg.pSender->GetName().GetData();
     std::string channelId;
@@ -158,11 +170,19 @@ void JoinChannelWnd::Notify(TNotifyUI& msg) {
 }
 
 void JoinChannelWnd::JoinChannel(const std::string& channelId) {
-  // The core marks the channel joined before it returns, so the main window
-  // finds it at once; a failed join simply leaves it out of the list.
-  mireloom::ChannelManager::DefaultManager()->JoinChannel(channelId, [](bool, const std::string&) {});
+  // The main window joins it and opens it once the service has answered,
+  // with the history the join brought; a failed join leaves the list as it is.
   WindowManager::GetInstance()->CloseJoinChannelWnd();
-  SelectInMainWindow(channelId);
+  OpenChannelInMainWindow(channelId);
+}
+
+void JoinChannelWnd::OpenJoinedChannel(CControlUI* row) {
+  // Only a joined channel's row carries an id; a channel the user had closed
+  // is opened again on the way.
+  const std::string channelId = WideToUtf8(row->GetUserData().GetData());
+  if (channelId.empty()) return;
+  WindowManager::GetInstance()->CloseJoinChannelWnd();
+  OpenChannelInMainWindow(channelId);
 }
 
 void JoinChannelWnd::OpenCreateChannel() {

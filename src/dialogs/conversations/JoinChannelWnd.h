@@ -3,8 +3,8 @@
 // The team's channels as the cache has them, with a search box: a channel of
 // the visibility the dialog was opened with that the user may join gets a
 // join button, every other one a member tag. A join closes the dialog and
-// shows the channel in the main window; the dialog also leads on to creating
-// a channel.
+// shows the channel in the main window, as a click or Enter on a joined
+// channel's row does; the dialog also leads on to creating a channel.
 
 #include <string>
 #include <unordered_set>
@@ -45,6 +45,9 @@ class JoinChannelWnd final : public DuiLib::WindowImplBase {
   [[nodiscard]] DuiLib::CListContainerElementUI* CreateChannelRow(const mireloom::Channel& channel) const;
   [[nodiscard]] bool IsInJoinSet(const std::string& channelId) const;
   void JoinChannel(const std::string& channelId);
+  // Closes the dialog and opens the channel of a joined channel's row in the
+  // main window; any other row is left as it is.
+  void OpenJoinedChannel(DuiLib::CControlUI* row);
   // Closes this dialog and runs the create dialog in its place.
   void OpenCreateChannel();
 
