@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "duilib/testing.h"
 #include "files/FilesMessages.h"
 #include "FilesWindowTest.h"
@@ -69,6 +71,15 @@ TEST_F(FileDetailsWndTest, APictureWithItsCommentsAndAMemberWhoLeft) {
     EXPECT_EQ(thumbnail->GetPadding().top, 51);
     WaitFor([&] { return !static_cast<CButtonUI*>(thumbnail->GetInterface(L"Button"))->GetNormalImage().IsEmpty(); });
     Screenshot(window, L"file_details_image");
+
+    // The preview opens the picture in the viewer, whose loop runs inside the click.
+    auto viewerShown = std::make_shared<bool>(false);
+    Testing::PostToLoop([viewerShown] {
+      *viewerShown = Testing::WaitForWindow(L"ImageViewerWnd", nullptr, 5000) != nullptr;
+      WindowManager::GetInstance()->CloseImageViewerWnd();
+    });
+    ASSERT_TRUE(Testing::Click(window, L"preview_picture"));
+    EXPECT_TRUE(WaitFor([viewerShown] { return *viewerShown; })) << "the preview opened no viewer";
   });
 }
 

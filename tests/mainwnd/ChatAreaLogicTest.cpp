@@ -22,10 +22,10 @@ TEST(ChatAreaLogicTest, MessageClicksOpenWhatTheirNameAndLinkSay) {
   const ClickCase cases[] = {
       {L"image_s1x1-pic.png", nullptr, Kind::ImageViewer, "s1x1-pic.png"},
       {L"image_", nullptr, Kind::None, ""},
-      {L"file_", L"x=|link|https://files.test/entities/e1/download|", Kind::FileDownload,
-       "https://files.test/entities/e1/download"},
-      {L"file_", L"x=|user|https://files.test/e2|", Kind::FileDownload, "https://files.test/e2"},
-      {L"file_", L"x=|link|", Kind::None, ""},
+      // A file's title link and its icon open its details, whatever the link holds.
+      {L"file_ent-1", L"x=|link|https://files.test/entities/e1/download|", Kind::FileDetails, "ent-1"},
+      {L"file_ent-2", nullptr, Kind::FileDetails, "ent-2"},
+      {L"file_", L"x=|link|https://files.test/e2|", Kind::None, ""},
       {L"file_", nullptr, Kind::None, ""},
       {L"snippet_ent-9", L"x=|link|ignored|", Kind::SnippetViewer, "ent-9"},
       {L"snippet_", nullptr, Kind::None, ""},

@@ -73,7 +73,7 @@ TEST_F(MainWndChatAreaTest, MessageLinksOpenFilesModulePagesAndWebAddressesOnly)
       .WaitFor("the start-up chain", [&synced] { return synced.Count() > 0; })
       .Do("links", [&] {
         ASSERT_TRUE(Testing::Click(MainWindow(), L"channelItem_chn-general"));
-        AddMessageItem({LinkLabel(L"file_", L"{a x=|link|" + Utf8ToWide(download) + L"|}截图.png{/a}"),
+        AddMessageItem({LinkLabel(L"file_ent-img-wide", L"{a x=|link|" + Utf8ToWide(download) + L"|}截图.png{/a}"),
                         LinkLabel(L"text", L"{a x=|link|https://example.test/page|}web{/a} {a x=|user|usr-lin|}lin{/a} "
                                            L"{a x=|channel|chn-fe|}fe{/a} {a x=|command|/help|}help{/a} "
                                            L"{a x=|link|file:///C:/windows/notepad.exe|}local{/a}"),
@@ -84,12 +84,12 @@ TEST_F(MainWndChatAreaTest, MessageLinksOpenFilesModulePagesAndWebAddressesOnly)
         EXPECT_TRUE(Opened(m_platform).empty()) << "users, channels, commands and local files open nothing";
         ASSERT_TRUE(Testing::ClickLink(MainWindow(), L"text", 0));
         EXPECT_EQ(Opened(m_platform), std::vector<std::wstring>{L"https://example.test/page"});
-        ASSERT_TRUE(Testing::ClickLink(MainWindow(), L"file_", 0));
+        ASSERT_TRUE(Testing::ClickLink(MainWindow(), L"file_ent-img-wide", 0));
       })
-      .WaitFor("the file's place opened", [&] { return Opened(m_platform).size() == 2; })
+      .WaitFor("the file's details", [] { return FindOwnWindow(L"FileDetailsWnd") != nullptr; })
       .Do("the card's module page", [&] {
-        EXPECT_EQ(Opened(m_platform).back().rfind(L"https://files.corvanel.test/", 0), 0u)
-            << "where the redirect leads: " << Opened(m_platform).back();
+        WindowManager::GetInstance()->CloseFileDetailsWnd();
+        EXPECT_EQ(Opened(m_platform).size(), 1u) << "a file's link downloads nothing by itself";
         ASSERT_TRUE(Testing::ClickLink(MainWindow(), L"calendar/events_123", 0));
       })
       .WaitFor("the module-details window", [] { return FindOwnWindow(L"ModuleDetailsWnd") != nullptr; })
@@ -183,8 +183,17 @@ TEST_F(MainWndChatAreaTest, PicturesSnippetsAndTheFileButtonsOpenTheirWindows) {
         const std::wstring text = test_support::TextIn(L"ViewSnippetWnd", L"snippet_richedit");
         return text != L"<missing>" && !text.empty();
       })
-      .Do("the file list", [] {
+      .Do("a file message's icon", [] {
         WindowManager::GetInstance()->CloseViewSnippetWnd();
+        auto* icon = new CButtonUI;
+        icon->SetName(L"file_ent-file-pdf");
+        icon->SetFixedHeight(40);
+        AddMessageItem({icon});
+        ASSERT_TRUE(Testing::Click(MainWindow(), L"file_ent-file-pdf"));
+      })
+      .WaitFor("its details", [] { return FindOwnWindow(L"FileDetailsWnd") != nullptr; })
+      .Do("the file list", [] {
+        WindowManager::GetInstance()->CloseFileDetailsWnd();
         ASSERT_TRUE(Testing::Click(MainWindow(), L"file_btn"));
       })
       .WaitFor("the list", [] { return FindOwnWindow(L"ViewFilesWnd", L"文件") != nullptr; })

@@ -135,7 +135,8 @@ TEST(MessageItemNames, ReadersCheckTheirParts) {
   EXPECT_EQ(key, "t1.png");
   EXPECT_TRUE(SnippetItemName(SnippetItemNameFor("ent-snip"), &key));
   EXPECT_EQ(key, "ent-snip");
-  EXPECT_TRUE(FileItemName(kFileItemName));
+  EXPECT_TRUE(FileItemName(FileItemNameFor("ent-file"), &key));
+  EXPECT_EQ(key, "ent-file");
   // Only at the start: a card's title carries its server-given link.
   EXPECT_FALSE(ImageItemName(L"tasks_image_1", &key));
   EXPECT_FALSE(SnippetItemName(L"tasks_snippet_1", &key));

@@ -145,7 +145,7 @@ TEST_F(MessageViewTest, TheShowcaseShowsEveryKind) {
         EXPECT_TRUE(HasLine(L"Shared  季度报告.pdf | [picture]"));
         EXPECT_TRUE(HasPicture(L"file_type/file_type_default.png"));
         EXPECT_TRUE(HasPicture(L"file_type/file_type_snippet.png"));
-        EXPECT_EQ(ControlsNamed(L"file_").size(), 7u) << "six files and a document";
+        EXPECT_EQ(ControlsNamed(L"file_").size(), 14u) << "title and icon of six files and a document";
         EXPECT_NE(Control(L"snippet_ent-snip-cpp"), nullptr);
         EXPECT_TRUE(HasLine(L"评论了: 截图.png\n按钮颜色还要再浅一点。"));
         EXPECT_TRUE(HasLine(L"新邮件通知 | 标题：季度预算审批\n来自："));

@@ -80,13 +80,16 @@ void FileDetailsWnd::ShowImagePreview(const mireloom::Entity& entity, std::strin
   if (!m_previewLayout) return;
   const files::FittedBox box = files::DetailsThumbnailBox(entity.thumb_width(), entity.thumb_height());
   auto* thumbnail = new CButtonUI;
+  // A click on the preview opens the picture in the viewer.
+  thumbnail->SetName(kPreviewPictureName);
+  m_previewKey = files::DetailsThumbnailKey(entity.path(), entity.file_extension());
+  m_previewTitle = Utf8ToWide(entity.title());
   thumbnail->SetFixedWidth(box.width);
   thumbnail->SetFixedHeight(box.height);
   thumbnail->SetPadding(box.padding);
   m_previewLayout->Add(thumbnail);
   ShowCachedImage(GetHWND(), WM_FILE_IMAGE_DOWNLOADED, thumbnail,
-                  files::ThumbnailAddress(entity.path(), box.width, box.height),
-                  files::DetailsThumbnailKey(entity.path(), entity.file_extension()));
+                  files::ThumbnailAddress(entity.path(), box.width, box.height), m_previewKey);
 }
 
 void FileDetailsWnd::ShowTextPreview(const mireloom::Entity& entity, const std::string& sizeText,

@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "app/frame/WindowManager.h"
+#include "app/storage/CacheNames.h"
 #include "app/text/StringTable.h"
 #include "app/text/TextHelpers.h"
 #include "app/ui/CachedImage.h"
@@ -133,6 +134,9 @@ void FileDetailsWnd::Notify(TNotifyUI& msg) {
       PostTypedComment();
     } else if (name == L"download_btn" && !m_downloadAddress.empty()) {
       OpenDownloadAddress(m_downloadAddress);
+    } else if (name == kPreviewPictureName && !m_previewKey.empty()) {
+      WindowManager::GetInstance()->ShowImageViewerWnd(GetCachedFilePath(m_previewKey).c_str(),
+                                                       Utf8ToWide(m_downloadAddress).c_str(), m_previewTitle.c_str());
     }
   } else if (msg.sType == L"richedit_click" && name == L"snippet_doc_richedit") {
     m_copyMenu.TrackAndCopy(GetHWND(), msg.ptMouse, static_cast<CRichEditUI*>(msg.pSender->GetInterface(L"RichEdit")));

@@ -80,6 +80,10 @@ class FileDetailsWnd final : public DuiLib::WindowImplBase {
   DuiLib::CRichEditUI* m_previewText = nullptr;
   // Empty until the entity has arrived: a download before then has no address.
   std::string m_downloadAddress;
+  // The picture preview's cache key and the file's name, for the viewer.
+  static constexpr const wchar_t* kPreviewPictureName = L"preview_picture";
+  std::string m_previewKey;
+  std::wstring m_previewTitle;
   int m_commentCount = 0;
   // Last: completions still queued for this panel are dropped once it goes.
   CLifetimeGuard m_guard;

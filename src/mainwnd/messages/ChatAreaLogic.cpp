@@ -34,10 +34,9 @@ MessageClick ReadMessageClick(const std::wstring& controlName, const ClickedLink
   if (BeginsWith(controlName, L"image_")) {
     return messageview::ImageItemName(controlName, &second) ? Click(Kind::ImageViewer, second) : MessageClick{};
   }
-  if (messageview::FileItemName(controlName)) {
-    // The file's item carries no id: its link holds the download address,
-    // whatever kind the link names.
-    return Click(Kind::FileDownload, LinkValue(link, &kind));
+  if (BeginsWith(controlName, L"file_")) {
+    // The title's link and the icon alike, whatever kind the link names.
+    return messageview::FileItemName(controlName, &second) ? Click(Kind::FileDetails, second) : MessageClick{};
   }
   if (BeginsWith(controlName, L"snippet_")) {
     return messageview::SnippetItemName(controlName, &second) ? Click(Kind::SnippetViewer, second) : MessageClick{};

@@ -14,7 +14,7 @@ struct MessageClick {
   enum class Kind {
     None,           // nothing: an unknown control, a user, channel or command link, a short name
     ImageViewer,    // the cached picture of `value` (its cache key)
-    FileDownload,   // the file behind the download address `value`
+    FileDetails,    // the details of the file entity `value`
     SnippetViewer,  // the snippet entity `value`
     ModuleDetails,  // the module page `value` ("/a/b/client")
     WebAddress,     // the web or mail address `value`
@@ -30,8 +30,8 @@ struct ClickedLink {
 };
 
 // The click on a control of the message view named so: `link` is the read
-// link for a link, null for a click. Pictures, snippets and cards are told
-// by their names; files and other links by the link. A name or link with too
+// link for a link, null for a click. Pictures, snippets, files and cards
+// are told by their names; other links by the link. A name or link with too
 // few pieces opens nothing.
 [[nodiscard]] MessageClick ReadMessageClick(const std::wstring& controlName, const ClickedLink* link);
 

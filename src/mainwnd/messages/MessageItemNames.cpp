@@ -31,7 +31,9 @@ bool SnippetItemName(const std::wstring& name, std::string* entity_id) {
   return ReadSecondPart(name, L"snippet_", entity_id);
 }
 
-bool FileItemName(const std::wstring& name) { return BeginsWith(name, L"file_"); }
+bool FileItemName(const std::wstring& name, std::string* entity_id) {
+  return ReadSecondPart(name, L"file_", entity_id);
+}
 
 bool SplitItemName(const std::wstring& name, std::string* first, std::string* second) {
   std::vector<std::string> parts;

@@ -16,8 +16,8 @@ namespace messageview {
 [[nodiscard]] bool ImageItemName(const std::wstring& name, std::string* key = nullptr);
 // "snippet_" + entity id: the second part is the id.
 [[nodiscard]] bool SnippetItemName(const std::wstring& name, std::string* entity_id = nullptr);
-// "file_": the file item carries no id, its link holds the address.
-[[nodiscard]] bool FileItemName(const std::wstring& name);
+// "file_" + entity id: the second part is the id.
+[[nodiscard]] bool FileItemName(const std::wstring& name, std::string* entity_id = nullptr);
 // A card title, module path + "_" + id: the first and second parts, both
 // handed out only when `second` is given.
 [[nodiscard]] bool SplitItemName(const std::wstring& name, std::string* first = nullptr,

@@ -148,8 +148,10 @@ void CMessageView::AddFileMessage(const mireloom::Message& message) {
   const std::string download = messageview::ShareDownloadAddress(entity.entity_id(), CurrentTeamId());
   CTextUI* title = AddText(column, kLinkFont, messageview::ShareTitle(download, message.content()), kTextPadding);
   title->SetTextColor(kShareTitleColor);
-  title->SetName(messageview::kFileItemName);
-  AddFileIcon(column, messageview::FileIconImage(Utf8ToWide(message.content())), kFileIconPadding);
+  // The title's link and the icon both open the file's details.
+  const std::wstring name = messageview::FileItemNameFor(entity.entity_id());
+  title->SetName(name.c_str());
+  AddFileIcon(column, messageview::FileIconImage(Utf8ToWide(message.content())), kFileIconPadding)->SetName(name.c_str());
   FollowFileTitle(item, title);
 }
 

@@ -37,6 +37,8 @@ std::wstring ImageItemNameFor(const std::string& cache_key) { return L"image_" +
 
 std::wstring SnippetItemNameFor(const std::string& entity_id) { return L"snippet_" + Utf8ToWide(entity_id); }
 
+std::wstring FileItemNameFor(const std::string& entity_id) { return L"file_" + Utf8ToWide(entity_id); }
+
 std::string ShareDownloadAddress(const std::string& entity_id, const std::string& team_id) {
   return FileEntitiesUrl + entity_id + "/from-s3?team_id=" + team_id;
 }

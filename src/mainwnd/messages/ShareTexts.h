@@ -29,8 +29,8 @@ struct ThumbnailSize {
 [[nodiscard]] std::wstring ImageItemNameFor(const std::string& cache_key);
 // The name of a snippet item's title: "snippet_" + entity id.
 [[nodiscard]] std::wstring SnippetItemNameFor(const std::string& entity_id);
-// The name of a file item's title.
-constexpr wchar_t kFileItemName[] = L"file_";
+// "file_" + entity id: the name of a file item's title and icon.
+[[nodiscard]] std::wstring FileItemNameFor(const std::string& entity_id);
 
 // Where a share downloads: the file service's entity address for the team.
 [[nodiscard]] std::string ShareDownloadAddress(const std::string& entity_id, const std::string& team_id);

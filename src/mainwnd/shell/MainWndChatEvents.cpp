@@ -73,6 +73,7 @@ void MainWnd::AddChatAreaRows(CNotifyTable& table) {
   table.Bind(L"richedit_click", L"chat_display_richedit", &MainWnd::OnMessageTextContextMenu);
   table.Bind(L"link", nullptr, &MainWnd::OnMessageLinkNotified);
   table.Bind(L"click", L"image_", &MainWnd::OnImageItemClicked);
+  table.Bind(L"click", L"file_", &MainWnd::OnImageItemClicked);
 }
 
 void MainWnd::OnLeaveClicked(TNotifyUI&, const std::wstring&) { LeaveConversation(CurrentSessionId()); }
@@ -184,9 +185,12 @@ void MainWnd::OpenMessageClick(const std::wstring& sender, const ClickedLink* li
       manager->ShowImageViewerWnd(GetCachedFilePath(click.value).c_str(), address.c_str(),
                                   FileNameOfToolTip(title).c_str());
       break;
-    case MessageClick::Kind::FileDownload:
-      OpenDownloadAddress(WideToAnsi(Utf8ToWide(click.value)));
+    case MessageClick::Kind::FileDetails: {
+      // Where the file list opens it: the details card at the side.
+      const Placement card = SideCard();
+      manager->ShowFileDetailsWnd(click.value, card.x, card.y, card.height);
       break;
+    }
     case MessageClick::Kind::SnippetViewer:
       manager->ShowViewSnippetWnd(click.value);
       break;

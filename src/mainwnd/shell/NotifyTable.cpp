@@ -22,8 +22,8 @@ struct ChainEntry {
 constexpr SenderMatch kName = SenderMatch::Name;
 
 // The whole dispatch. The three close buttons are compared as controls, so
-// that only the window's own button of that name acts; picture items are told
-// by a part of their name and come last.
+// that only the window's own button of that name acts; picture and file items
+// are told by a part of their name and come last.
 const ChainEntry kDispatch[] = {
     {L"itemselect", {{kName, L"sessionList"}, {kName, L"contacts_tree"}, {kName, L"organization_tree"}}},
     {L"link", {{SenderMatch::Any, nullptr}}},
@@ -62,7 +62,8 @@ const ChainEntry kDispatch[] = {
       {kName, L"make_call_btn"},
       {kName, L"edit_my_information"},
       {kName, L"load_more"},
-      {SenderMatch::Contains, L"image_"}}},
+      {SenderMatch::Contains, L"image_"},
+      {SenderMatch::Contains, L"file_"}}},
     {L"itemclick",
      {{kName, L"menu_config_service"},
       {kName, L"menu_config_team"},
