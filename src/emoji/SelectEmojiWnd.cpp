@@ -70,6 +70,8 @@ void SelectEmojiWnd::InitWindow() {
   }
   // The partly filled last row.
   if (rowIndex < kRows && m_emojiFace) m_emojiFace->Add(rows[rowIndex]);
+  // The picker opens with the keyboard on its first emoji: the arrows walk the grid at once.
+  if (!EmojiList.empty()) m_PaintManager.SetInitialFocus(std::to_wstring(EmojiList.begin()->first).c_str());
 }
 
 CButtonUI* SelectEmojiWnd::CreateEmojiButton(uint32_t codePoint, const std::string& imageName) {

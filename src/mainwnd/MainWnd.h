@@ -441,6 +441,7 @@ class MainWnd final : public DuiLib::WindowImplBase,
   void OnFileButtonClicked(DuiLib::TNotifyUI& msg, const std::wstring& sender);
   void OnUploadButtonClicked(DuiLib::TNotifyUI& msg, const std::wstring& sender);
   void OnInputContextMenu(DuiLib::TNotifyUI& msg, const std::wstring& sender);
+  void OnChatInputChanged(DuiLib::TNotifyUI& msg, const std::wstring& sender);
   void OnMessageTextContextMenu(DuiLib::TNotifyUI& msg, const std::wstring& sender);
   void OnMessageLinkNotified(DuiLib::TNotifyUI& msg, const std::wstring& sender);
   void OnImageItemClicked(DuiLib::TNotifyUI& msg, const std::wstring& sender);

@@ -29,6 +29,9 @@ inline constexpr UINT kTrayBlinkMs = 400;
 inline constexpr UINT_PTR kScrollToEndTimer = 0x411;
 inline constexpr UINT kScrollToEndMs = 40;
 inline constexpr UINT_PTR kCallAnimationTimer = 0x432;
+// Typing in the chat input stops: its text is stored as the conversation's draft.
+inline constexpr UINT_PTR kDraftStoreTimer = 0x433;
+inline constexpr UINT kDraftStoreMs = 1000;
 
 // Commands of the native popup menus.
 inline constexpr UINT kTrayFeedbackCommand = 0x408;

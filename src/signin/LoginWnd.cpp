@@ -234,6 +234,12 @@ LRESULT LoginWnd::OnLoginFailed(const int64_t* code) {
   EndLoginRequest();
   const std::wstring text = signin::LoginFailureText(value);
   Platform().ShowMessageBox(nullptr, text, L"", MB_OK);
+  // The password is what a user types again: the keyboard is back on it, all
+  // of it selected, so that typing replaces it rather than adding to it.
+  if (m_passwordEdit) {
+    m_passwordEdit->SetFocus();
+    m_passwordEdit->SetSel(0, -1);
+  }
   return 0;
 }
 

@@ -12,6 +12,8 @@ namespace {
 
 // The new-chat ("+") button beside "Messages", in the main window at its first size.
 constexpr POINT kNewChatButton = {288, 28};
+// The general channel's call button in the header.
+constexpr POINT kCallButton = {894, 28};
 
 // Clicks the program's icon in Wine's tray window, as the tray relays it.
 bool ClickTrayIcon(UINT down, UINT up) {
@@ -105,6 +107,34 @@ TEST_F(KeyboardRoadTest, PopupMenusTakeTheKeysAndGiveTheKeyboardBack) {
   CloseMainWindow(main);
   EXPECT_EQ(program.WaitForExit(), 0);
 }
+
+// Each window takes the keys where the user looks: after a refused password
+// the password is selected, so that typing replaces it; Space ticks a member
+// to call and Enter starts the call.
+TEST_F(KeyboardRoadTest, EachWindowTakesTheKeysWhereTheUserLooks) {
+  ProgramDriver program;
+  ASSERT_TRUE(program.Launch(Environment()));
+  HWND login = ChooseTeam(program, L"43-team.png");
+  ASSERT_NE(login, nullptr);
+  SignIn(login, L"zhou", L"wrong-password");
+  ProgramDriver::PressEnter(login);
+  EXPECT_NE(CloseMessageBox(program, L"44-refused.png"), L"");
+  ASSERT_TRUE(program.WaitForWindowGone(L"#32770"));
+  ProgramDriver::TypeKeys(L"demo1234");
+  ProgramDriver::PressKeys({VK_RETURN});
+  HWND main = program.WaitForWindow(L"MainWindow", L"Corvanel");
+  ASSERT_NE(main, nullptr) << "the password typed again was added to the refused one";
+  ASSERT_TRUE(WaitForFirstSessionItem(main));
+  ASSERT_NE(OpenChatInput(main, SessionItem(0)), nullptr);  // the general channel, which has a call button
+
+  ProgramDriver::ClickAt(main, kCallButton.x, kCallButton.y);
+  HWND choose = program.WaitForWindow(L"SelectGroupCallMembersWnd", nullptr);
+  ASSERT_NE(choose, nullptr);
+  ASSERT_TRUE(WaitUntil([choose] { return GetForegroundWindow() == choose; }, 5000));
+  ProgramDriver::PressKeys({VK_TAB, VK_SPACE, VK_RETURN});
+  EXPECT_NE(program.WaitForWindow(L"GroupTelephoneCallingWnd", nullptr), nullptr) << "Enter started no call";
+  EXPECT_TRUE(SaveScreenshot(GetDesktopWindow(), Shot(L"45-call-started-by-enter.png")));
+}  // the driver ends the program, call and all
 
 }  // namespace
 }  // namespace e2e

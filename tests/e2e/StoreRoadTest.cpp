@@ -1,6 +1,6 @@
 // The real program with the service's store in trouble and with a big file:
 // a store damaged between two starts and repaired with its history, a draft
-// that must not outlive its send when the program is killed, and an upload
+// that outlives a kill but not its send, and an upload
 // of 160 MB picked in the open-file dialog.
 
 #include <algorithm>
@@ -189,27 +189,36 @@ TEST_F(StoreRoadTest, ASecondProgramOnTheSameStoreIsRefusedAndTheFirstKeepsItsMe
 
 // The second program's side of the test above, run by it in a prefix of its
 // own: lin's sign-in is refused with the reason, and the program ends.
-// A draft that comes back into the input and is sent is no draft any more: a
-// program killed before it left the conversation opens it empty next time.
-TEST_F(StoreRoadTest, ASentDraftDoesNotComeBackAfterTheProgramIsKilled) {
-  const std::wstring draft = L"稍后再发的草稿";
+// What the user typed outlives a kill of the program: it is stored once the
+// typing pauses, comes back into the input at the next start, and once sent
+// it is no draft any more: the start after that opens the conversation empty.
+TEST_F(StoreRoadTest, ATypedDraftOutlivesAKillAndASentOneDoesNot) {
+  const std::wstring draft = L"DRAFT-before-crash";
   {
     ProgramDriver program;
     HWND main = StartSignedInAsZhou(program, L"49-team.png");
     ASSERT_NE(main, nullptr);
     HWND input = OpenChatInput(main, SessionItem(kLinItem));
     ASSERT_NE(input, nullptr);
-    ProgramDriver::SetText(input, draft);
-    // Leaving the conversation stores the draft; coming back puts it into the input.
-    ProgramDriver::ClickAndWait(main, SessionItem(0).x, SessionItem(0).y);
-    input = OpenChatInput(main, SessionItem(kLinItem));
+    // The click posted to the main window left the input's own window
+    // waiting for the button to come up; a real click ends on it. Then the
+    // characters, as the keyboard gives them.
+    PostMessageW(input, WM_LBUTTONUP, 0, 0);
+    for (const wchar_t ch : draft) PostMessageW(input, WM_CHAR, ch, 1);
+    ASSERT_TRUE(WaitForLogLine("Draft of im-")) << "the typing was never stored";
+  }  // the driver ends the program as a kill would: nothing is saved on the way out
+  {
+    ProgramDriver program;
+    HWND main = StartSignedInAsZhou(program, L"49-team-again.png", Account::Remembered);
+    ASSERT_NE(main, nullptr);
+    HWND input = OpenChatInput(main, SessionItem(kLinItem));
     ASSERT_NE(input, nullptr);
-    ASSERT_TRUE(WaitUntil([&] { return EditText(input) == draft; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return EditText(input) == draft; }, 10000)) << testing::PrintToString(EditText(input));
     ProgramDriver::PressEnter(input);
     ASSERT_TRUE(WaitForLogLine(("Recv direct message : " + WideToUtf8(draft)).c_str()));
-  }  // the driver ends the program as a kill would: nothing is saved on the way out
+  }
   ProgramDriver program;
-  HWND main = StartSignedInAsZhou(program, L"49-team-again.png", Account::Remembered);
+  HWND main = StartSignedInAsZhou(program, L"49-team-third.png", Account::Remembered);
   ASSERT_NE(main, nullptr);
   const HWND input = OpenChatInput(main, SessionItem(kLinItemAfterSending));
   ASSERT_NE(input, nullptr);

@@ -128,4 +128,14 @@ LPVOID CCheckBoxUI::GetInterface(LPCTSTR pstrName) {
   return COptionUI::GetInterface(pstrName);
 }
 
+void CCheckBoxUI::DoEvent(TEventUI& event) {
+  // Space ticks the box; Enter is the window's, as in every dialog: it
+  // presses the default button, and without one it is left to the window.
+  if (event.Type == UIEVENT_KEYDOWN && event.chKey == VK_RETURN) {
+    if (m_pManager && m_pManager->PressDefaultButton()) m_pManager->MarkKeyHandled();
+    return;
+  }
+  COptionUI::DoEvent(event);
+}
+
 }  // namespace DuiLib

@@ -60,6 +60,10 @@ std::string CMemberPicker::SearchText() const {
   return m_searchBox ? WideToUtf8(m_searchBox->GetText().GetData()) : std::string();
 }
 
+void CMemberPicker::FocusSearch() const {
+  if (m_searchBox) m_searchBox->SetFocus();
+}
+
 void CMemberPicker::Filter(const std::string& keyword) {
   const bool showAll = !m_showAllText.empty() && keyword == m_showAllText;
   m_shown = SearchRows(m_offered, m_shown, showAll ? std::string() : keyword);

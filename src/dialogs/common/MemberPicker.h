@@ -58,6 +58,8 @@ class CMemberPicker final {
   bool OnSearch(const DuiLib::TNotifyUI& msg, const std::wstring& tipText);
   // The box's text now, in UTF-8; "" without a box.
   [[nodiscard]] std::string SearchText() const;
+  // The keyboard back on the search box, where the typing was.
+  void FocusSearch() const;
   // The members the keyword leaves: all offered for an empty one, else those shown that match.
   void Filter(const std::string& keyword);
   // The rows made those of the shown members.

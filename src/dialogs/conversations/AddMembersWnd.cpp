@@ -89,6 +89,9 @@ void AddMembersWnd::Notify(TNotifyUI& msg) {
     // the rows are narrowed
   } else if (std::string uid; m_picker.RowClickOf(msg, &uid)) {
     if (m_picker.AcceptActionClick(msg)) Invite(uid);
+    // A click of the mouse leaves the keyboard where the typing was; from
+    // the keyboard it stays on the row, which goes once the invitation is taken.
+    if (!msg.bFromKeyboard) m_picker.FocusSearch();
   } else if (msg.sType == L"click" && msg.pSender && msg.pSender->GetName() == L"closeBtn") {
     WindowManager::GetInstance()->CloseAddMembersWnd();
   }

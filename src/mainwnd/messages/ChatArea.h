@@ -70,6 +70,11 @@ class CChatArea final {
   void AppendLineBreak();
   // The input's context menu command (copy, cut, paste).
   void RunInputCommand(UINT command);
+  // What the user typed survives a crash or a kill: once typing has paused
+  // for a moment, the input's text is stored as the open conversation's
+  // draft. Each change starts the wait again, so typing itself stores nothing.
+  void StoreDraftSoon();
+  void StoreDraftNow();
 
   // ---- Sending (ChatSending.cpp)
   // Sends the input's text to the open conversation.
@@ -83,6 +88,7 @@ class CChatArea final {
  private:
   void GiveBackUnsentText(const UnsentText& unsent);
   static void ClearStoredDraft(const std::string& conversationId);
+  void CancelDraftStore();
 
   DuiLib::CWindowWnd& m_window;
   DuiLib::CPaintManagerUI& m_paintManager;

@@ -47,6 +47,8 @@ void CChatArea::FocusInput() {
 }
 
 std::wstring CChatArea::TakeInputText() {
+  // The caller stores the text itself.
+  CancelDraftStore();
   if (!m_input) return {};
   std::wstring text = m_input->GetText().GetData();
   m_input->SetText(L"");
@@ -94,6 +96,7 @@ void CChatArea::SendInput() {
   // Sent as typed: blanks and line breaks included.
   const std::string utf8 = WideToUtf8(text);
   m_input->SetText(L"");
+  CancelDraftStore();
   ClearStoredDraft(conversation);
   std::unique_ptr<mireloom::Message> message = channel
                                                    ? mireloom::Message::TextMessageForChannel(conversation, utf8)
@@ -125,6 +128,25 @@ void CChatArea::OnMessageSent(bool ok, std::unique_ptr<mireloom::Message> messag
   m_events.OnMessageSent(false, nullptr, std::nullopt);
 }
 
+void CChatArea::StoreDraftSoon() {
+  if (m_window.GetHWND()) SetTimer(m_window.GetHWND(), kDraftStoreTimer, kDraftStoreMs, nullptr);
+}
+
+void CChatArea::CancelDraftStore() {
+  if (m_window.GetHWND()) KillTimer(m_window.GetHWND(), kDraftStoreTimer);
+}
+
+void CChatArea::StoreDraftNow() {
+  CancelDraftStore();
+  if (!m_input || m_conversationId.empty()) return;
+  const std::string text = WideToUtf8(m_input->GetText().GetData());
+  const mireloom::ChatManager* chat = mireloom::ChatManager::DefaultManager();
+  const std::unique_ptr<mireloom::Draft> stored = chat->FetchDraftFromCacheByChannelId(m_conversationId);
+  if (stored ? stored->text() == text : text.empty()) return;
+  chat->SaveDraftToCache(mireloom::Draft(m_conversationId, text, CurrentTimeSeconds()));
+  quennet::log_event("Draft of %s stored", m_conversationId.c_str());
+}
+
 // A draft put into the input stays stored until the conversation is left;
 // once the input is sent it is no draft any more, and a program ended before
 // the next switch must not bring it back.
@@ -143,6 +165,7 @@ void CChatArea::GiveBackUnsentText(const UnsentText& unsent) {
     m_input->SetText(PutBack(m_input->GetText().GetData(), unsent.text, givenBack).c_str());
     // Whoever types on does so after everything, not ahead of the text given back.
     m_input->SetSel(LONG_MAX, LONG_MAX);
+    StoreDraftSoon();
     quennet::log_error("Sending a message to %s failed; its text is back in the input", id);
   } else {
     const mireloom::ChatManager* chat = mireloom::ChatManager::DefaultManager();

@@ -70,6 +70,7 @@ void MainWnd::AddChatAreaRows(CNotifyTable& table) {
   table.Bind(L"click", L"load_more", &MainWnd::OnLoadMoreClicked);
   table.Bind(L"scroll", L"chat_display", &MainWnd::OnChatDisplayScrolled);
   table.Bind(L"richedit_click", L"chat_input", &MainWnd::OnInputContextMenu);
+  table.Bind(L"textchanged", L"chat_input", &MainWnd::OnChatInputChanged);
   table.Bind(L"richedit_click", L"chat_display_richedit", &MainWnd::OnMessageTextContextMenu);
   table.Bind(L"link", nullptr, &MainWnd::OnMessageLinkNotified);
   table.Bind(L"click", L"image_", &MainWnd::OnImageItemClicked);
@@ -137,6 +138,8 @@ void MainWnd::OpenUploadWindow(const std::wstring& path, const char* origin) {
   WindowManager::GetInstance()->ShowUploadFileWnd(CurrentSessionId(), *pathCp936,
                                                   ConversationKind(GetSessionType(CurrentSessionId())));
 }
+
+void MainWnd::OnChatInputChanged(TNotifyUI&, const std::wstring&) { m_chat->StoreDraftSoon(); }
 
 void MainWnd::OnInputContextMenu(TNotifyUI& msg, const std::wstring&) {
   POINT point = msg.ptMouse;

@@ -229,6 +229,9 @@ void MainWnd::OnTimer(WPARAM timer) {
     case kCallAnimationTimer:
       m_contacts->OnCallAnimationTick();
       break;
+    case kDraftStoreTimer:
+      m_chat->StoreDraftNow();
+      break;
     default:
       break;
   }

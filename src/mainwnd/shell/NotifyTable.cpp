@@ -83,7 +83,7 @@ const ChainEntry kDispatch[] = {
       {kName, L"menu_approval"}}},
     {L"richedit_click", {{kName, L"chat_input"}, {kName, L"chat_display_richedit"}}},
     {L"selectchanged", {{SenderMatch::Any, nullptr}}},
-    {L"textchanged", {{kName, L"search"}}},
+    {L"textchanged", {{kName, L"search"}, {kName, L"chat_input"}}},
     {L"scroll", {{kName, L"chat_display"}}},
 };
 

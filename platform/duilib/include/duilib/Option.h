@@ -51,6 +51,7 @@ class CCheckBoxUI : public COptionUI {
  public:
   [[nodiscard]] LPCTSTR GetClass() const override;
   LPVOID GetInterface(LPCTSTR pstrName) override;
+  void DoEvent(TEventUI& event) override;
 
   [[nodiscard]] bool GetCheck() const { return IsSelected(); }
   void SetCheck(bool bCheck, bool bTriggerEvent = false) { Selected(bCheck, bTriggerEvent); }
