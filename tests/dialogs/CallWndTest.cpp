@@ -99,17 +99,31 @@ TEST_F(CallWndTest, TheLargeAvatarIsFetchedOnceAndKeptUnderItsOwnKey) {
   }
 }
 
-TEST_F(CallWndTest, HangingUpBeforeTheIdOrInVainKeepsTheWindowAndClosingLeavesTheCallRinging) {
+// A hang-up pressed before the service answered the call waits for the
+// call's id and then ends it; one the service refuses keeps the window, and
+// the close button leaves the call ringing.
+TEST_F(CallWndTest, AHangUpBeforeTheIdEndsTheCallOnceItIsPlacedAndOneInVainKeepsTheWindow) {
   const auto check = [&](const char* place, const std::vector<std::string>& callees,
                          const std::function<void(const std::function<void(HWND)>&)>& open) {
+    const size_t first = mt::ServiceCalls().size();
     mt::Script(place).Hold().Times(1);
     open([&](HWND window) {
       const int held = mt::WaitForHeld(place);
       ASSERT_NE(held, 0);
       Testing::Click(window, L"delete_calling_btn");
       Settle();
-      EXPECT_TRUE(IsWindow(window)) << place << ": the core refuses the empty id of a call not placed yet";
+      EXPECT_TRUE(IsWindow(window)) << place << ": the hang-up waits for the call's id";
       mt::Release(held);
+      ASSERT_TRUE(WaitUntil([&] {
+        Settle();
+        return !IsWindow(window);
+      })) << place << ": the placed call was never hung up";
+    });
+    ASSERT_EQ(mt::ServiceCalls().size(), first + 1);
+    EXPECT_EQ(mt::ServiceCalls()[first].callees, callees);
+    EXPECT_EQ(mt::ServiceCalls()[first].state, "cancelled") << place << ": the callee rings on after the hang-up";
+    open([&](HWND window) {
+      ASSERT_TRUE(WaitUntil([&] { return mt::ServiceCalls().size() == first + 2; }));
       Settle();
       mt::Script("CallManager::CancelCallById").Fail(500).Times(1);
       Testing::Click(window, L"delete_calling_btn");
@@ -117,7 +131,7 @@ TEST_F(CallWndTest, HangingUpBeforeTheIdOrInVainKeepsTheWindowAndClosingLeavesTh
       EXPECT_TRUE(IsWindow(window)) << place << ": a failed hang-up";
       Testing::Click(window, L"closeBtn");
     });
-    EXPECT_EQ(CallTo(callees).state, "ringing") << place << ": the close button does not end the call";
+    EXPECT_EQ(mt::ServiceCalls().back().state, "ringing") << place << ": the close button does not end the call";
   };
   check("CallManager::MakeCallByUid", {"usr-lin"}, [&](const auto& script) { Call("usr-lin", script); });
   check("CallManager::MakeGroupCall", {"usr-sun"}, [&](const auto& script) { GroupCall({"usr-zhou", "usr-sun"}, script); });

@@ -33,10 +33,23 @@ CCallCore::DoneHandler CCallCore::OnUiThread(DoneHandler handler) const {
 }
 
 void CCallCore::OnCallPlaced(bool ok, std::string callId) {
+  m_placed = true;
   if (ok) m_callId = std::move(callId);
+  if (!m_waitingHangUp) return;
+  DoneHandler handler = std::move(m_waitingHangUp);
+  m_waitingHangUp = nullptr;
+  if (ok) {
+    HangUp(std::move(handler));
+  } else {
+    handler(true, {});  // nothing rings: the hang-up is done
+  }
 }
 
 void CCallCore::HangUp(DoneHandler handler) const {
+  if (!m_placed) {
+    m_waitingHangUp = std::move(handler);
+    return;
+  }
   mireloom::CallManager::DefaultManager()->CancelCallById(m_callId, OnUiThread(std::move(handler)));
 }
 

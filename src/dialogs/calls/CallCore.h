@@ -51,10 +51,13 @@ class CCallCore final {
   [[nodiscard]] PlacedHandler OnUiThread(PlacedHandler handler) const;
   [[nodiscard]] DoneHandler OnUiThread(DoneHandler handler) const;
 
-  // Keeps the id of a placed call; a failed call leaves the id as it was.
+  // Keeps the id of a placed call; a failed call leaves the id as it was. A
+  // hang-up asked for meanwhile goes out now.
   void OnCallPlaced(bool ok, std::string callId);
-  // Cancels the call by the id known now, which is empty before the service
-  // has answered (the core refuses that); `handler` gets the answer.
+  // Cancels the call; `handler` gets the answer. Before the service has
+  // answered the call there is no id to cancel by (the core refuses an empty
+  // one): the hang-up waits for the answer, so that the callee never rings on
+  // after the user hung up.
   void HangUp(DoneHandler handler) const;
   // A successful hang-up closes the window while it lives; a failed one leaves it open.
   void OnHungUp(bool ok) const;
@@ -83,6 +86,9 @@ class CCallCore final {
   const CloseOperation m_close;
   const UINT m_avatarMessage;
   std::string m_callId;  // user-interface thread only
+  bool m_placed = false;
+  // A hang-up waiting for the call to be placed.
+  mutable DoneHandler m_waitingHangUp;
   CLifetimeGuard m_guard;  // last member: it expires before the rest goes
 };
 
