@@ -12,8 +12,12 @@ namespace {
 
 // The new-chat ("+") button beside "Messages", in the main window at its first size.
 constexpr POINT kNewChatButton = {288, 28};
-// The general channel's call button in the header.
+// The general channel's call button in the header, and the search box over the list.
 constexpr POINT kCallButton = {894, 28};
+constexpr POINT kSearchBox = {200, 72};
+// A point of a session row's background, and its colour while the row is open.
+constexpr int kSessionRowBackgroundX = 292;
+constexpr COLORREF kSelectedSessionRow = RGB(0xDD, 0xF5, 0xF1);
 
 // Clicks the program's icon in Wine's tray window, as the tray relays it.
 bool ClickTrayIcon(UINT down, UINT up) {
@@ -109,8 +113,9 @@ TEST_F(KeyboardRoadTest, PopupMenusTakeTheKeysAndGiveTheKeyboardBack) {
 }
 
 // Each window takes the keys where the user looks: after a refused password
-// the password is selected, so that typing replaces it; Space ticks a member
-// to call and Enter starts the call.
+// the password is selected, so that typing replaces it; a search box hands
+// Down and Enter to its results; Space ticks a member to call and Enter
+// starts the call.
 TEST_F(KeyboardRoadTest, EachWindowTakesTheKeysWhereTheUserLooks) {
   ProgramDriver program;
   ASSERT_TRUE(program.Launch(Environment()));
@@ -125,7 +130,23 @@ TEST_F(KeyboardRoadTest, EachWindowTakesTheKeysWhereTheUserLooks) {
   HWND main = program.WaitForWindow(L"MainWindow", L"Corvanel");
   ASSERT_NE(main, nullptr) << "the password typed again was added to the refused one";
   ASSERT_TRUE(WaitForFirstSessionItem(main));
-  ASSERT_NE(OpenChatInput(main, SessionItem(0)), nullptr);  // the general channel, which has a call button
+
+  // A search box hands Down and Enter to its results: Down onto the only
+  // hit's button, Enter opens the conversation.
+  ProgramDriver::ClickAt(main, kNewChatButton.x, kNewChatButton.y);
+  ASSERT_NE(program.WaitForWindow(L"ImOrChannelMenuWnd", L"TeamMenuWnd"), nullptr);
+  ProgramDriver::PressKeys({VK_UP, VK_RETURN});
+  ASSERT_NE(program.WaitForWindow(L"OpenImWnd", nullptr), nullptr);
+  ProgramDriver::TypeKeys(L"sun");
+  ProgramDriver::PressKeys({VK_DOWN, VK_RETURN});
+  ASSERT_TRUE(program.WaitForWindowGone(L"OpenImWnd")) << "Down and Enter in the search opened nothing";
+  // Enter on the main window's search opens its only hit: the general channel, which has a call button.
+  ProgramDriver::ClickAndWait(main, kSearchBox.x, kSearchBox.y);
+  ProgramDriver::TypeKeys(L"全员");
+  ProgramDriver::PressKeys({VK_RETURN});
+  const POINT onlyHit = {kSessionRowBackgroundX, SessionItem(0).y};
+  ASSERT_TRUE(WaitUntil([&] { return ScreenPixel(main, onlyHit) == kSelectedSessionRow; }, 5000))
+      << "Enter in the search opened nothing";
 
   ProgramDriver::ClickAt(main, kCallButton.x, kCallButton.y);
   HWND choose = program.WaitForWindow(L"SelectGroupCallMembersWnd", nullptr);

@@ -1,5 +1,7 @@
 #include "duilib/Edit.h"
 
+#include "duilib/List.h"
+
 #include "Attributes.h"
 #include "duilib/Container.h"
 #include "duilib/PaintManager.h"
@@ -279,6 +281,10 @@ void CEditUI::DoEvent(TEventUI& event) {
       UpdateNativeWindow();
       return;
     case UIEVENT_KEYDOWN:
+      if ((event.chKey == VK_DOWN || event.chKey == VK_RETURN) && PassKeyToResults(event.chKey)) {
+        if (m_pManager) m_pManager->MarkKeyHandled();
+        return;
+      }
       if (event.chKey == VK_RETURN) {
         // Enter that the window passed on: the window's main action, else
         // "return"; no new line, no beep.
@@ -323,6 +329,30 @@ void CEditUI::PaintText(HDC hDC) {
   detail::DrawText(hDC, m_pManager, rc, m_sTipValue, m_dwTipValueColor, m_iFont, m_uTextStyle);
 }
 
+// The first of the result lists named that shows, with all its ancestors:
+// one box may search in several views.
+CListUI* CEditUI::VisibleResultList() const {
+  if (!m_pManager) return nullptr;
+  const std::wstring names = m_sResultLists.GetData();
+  size_t start = 0;
+  while (start < names.size()) {
+    const size_t end = std::min(names.find(L';', start), names.size());
+    CControlUI* control = m_pManager->FindControl(names.substr(start, end - start).c_str());
+    auto* list = control ? static_cast<CListUI*>(control->GetInterface(L"List")) : nullptr;
+    bool shown = list != nullptr;
+    for (CControlUI* part = list; shown && part; part = part->GetParent()) shown = part->IsVisible();
+    if (shown) return list;
+    start = end + 1;
+  }
+  return nullptr;
+}
+
+bool CEditUI::PassKeyToResults(TCHAR key) {
+  CListUI* results = VisibleResultList();
+  if (!results) return false;
+  return key == VK_DOWN ? results->EnterFromSearch() : results->OpenResult();
+}
+
 void CEditUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
   using namespace detail;
   const std::wstring name = pstrName ? pstrName : L"";
@@ -341,6 +371,8 @@ void CEditUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
     if (ParseColor(pstrValue, &color)) SetTipValueColor(color);
   } else if (name == L"nativebkcolor") {
     if (ParseColor(pstrValue, &color)) SetNativeEditBkColor(color);
+  } else if (name == L"resultlist") {
+    m_sResultLists = pstrValue ? pstrValue : L"";
   } else {
     CLabelUI::SetAttribute(pstrName, pstrValue);
   }

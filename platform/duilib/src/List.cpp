@@ -1,5 +1,9 @@
 #include "duilib/List.h"
 
+#include <vector>
+
+#include "duilib/Button.h"
+
 #include <algorithm>
 
 #include "duilib/PaintManager.h"
@@ -109,6 +113,60 @@ void CListUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
 }
 
 // ---- Keys ---------------------------------------------------------------------------
+
+namespace {
+
+// The first button in the row that the keyboard may press: a row with an
+// action of its own ("Messages", "Invite") is opened by it.
+CButtonUI* KeyboardButtonIn(CControlUI* row) {
+  std::vector<CControlUI*> pending{row};
+  while (!pending.empty()) {
+    CControlUI* control = pending.back();
+    pending.pop_back();
+    if (!control || !control->IsVisible() || !control->IsEnabled()) continue;
+    auto* button = static_cast<CButtonUI*>(control->GetInterface(L"Button"));
+    if (button && button->IsKeyboardEnabled()) return button;
+    if (auto* container = static_cast<CContainerUI*>(control->GetInterface(L"Container"))) {
+      for (int i = container->GetCount() - 1; i >= 0; --i) pending.push_back(container->GetItemAt(i));
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool CListUI::EnterFromSearch() {
+  int first = -1;
+  for (int i = 0; i < GetCount() && first < 0; ++i) first = IsSelectable(GetItemAt(i)) ? i : -1;
+  if (first < 0) return false;
+  if (CButtonUI* button = KeyboardButtonIn(GetItemAt(first))) {
+    button->SetFocus();
+    return true;
+  }
+  SelectItem(first, true);
+  // The handler may have emptied or removed the list.
+  if (m_pManager && first < GetCount()) ScrollIntoViewByUser(first);
+  return true;
+}
+
+bool CListUI::OpenResult() {
+  int target = GetCurSel();
+  for (int i = 0; target < 0 && i < GetCount(); ++i) {
+    if (!IsSelectable(GetItemAt(i))) continue;
+    // Several hits and none chosen: Enter is left to the window.
+    for (int j = i + 1; j < GetCount(); ++j) {
+      if (IsSelectable(GetItemAt(j))) return false;
+    }
+    target = i;
+  }
+  if (target < 0) return false;
+  CControlUI* row = GetItemAt(target);
+  if (CButtonUI* button = KeyboardButtonIn(row)) return button->Activate();
+  if (target != GetCurSel()) return SelectItem(target, false);
+  // Chosen already: opened again, as a click on it does.
+  if (m_pManager) m_pManager->SendNotify(row, L"itemclick");
+  return true;
+}
 
 void CListUI::DoEvent(TEventUI& event) {
   if (event.Type == UIEVENT_KEYDOWN && MoveSelectionByKey(static_cast<UINT>(event.wParam))) {

@@ -10,6 +10,8 @@
 
 namespace DuiLib {
 
+class CListUI;
+
 namespace detail {
 class CLongTextSpan;
 }
@@ -82,6 +84,10 @@ class CEditUI : public CLabelUI {
   [[nodiscard]] RECT NativeRect() const;
   void ApplyStyle();
   void RaiseTextChanged();
+  // Down and Enter go to the results the box searches ("resultlist": list
+  // names, ';' between them); true when they took the key.
+  [[nodiscard]] CListUI* VisibleResultList() const;
+  bool PassKeyToResults(TCHAR key);
 
   HWND m_hWndEdit = nullptr;
   std::unique_ptr<NativeHost> m_host;
@@ -91,6 +97,7 @@ class CEditUI : public CLabelUI {
   DWORD m_dwBrushColor = 0;
   HFONT m_hAppliedFont = nullptr;
   CDuiString m_sTipValue;
+  CDuiString m_sResultLists;
   DWORD m_dwTipValueColor = 0xFFBABABA;
   DWORD m_dwNativeBkColor = 0xFFFFFFFF;
   UINT m_uMaxChar = 0;

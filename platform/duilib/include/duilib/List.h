@@ -112,6 +112,14 @@ class CListUI : public CVerticalLayoutUI, public IListOwnerUI {
   void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override;
   void DoEvent(TEventUI& event) override;
 
+  // The keys of a search box over this list of its results. Down moves into
+  // them: onto the first row's own button where it has one, else selecting
+  // the first row. Enter opens the selected row or, with none selected, the
+  // only one, as a click on it does. False when there is nothing to move to
+  // or open.
+  bool EnterFromSearch();
+  bool OpenResult();
+
  protected:
   SIZE ArrangeChildren(const RECT& rcInner, SIZE szScroll) override;
   void PaintChildren(HDC hDC, const RECT& rcChildren) override;
