@@ -1,5 +1,7 @@
 #include "signin/AvatarPrefetch.h"
 
+#include <windows.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -90,6 +92,8 @@ std::shared_ptr<PrefetchRun> g_current;
 // Runs while the session that started it lasts: a sign-out or another
 // sign-in replaces the core library's director, and ends it.
 void Prefetch(const std::shared_ptr<PrefetchRun>& run, const mireloom::Director* session) {
+  // Behind the main window's fill and whatever the user does meanwhile.
+  SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
   // Read here, not on the sign-in's last step, which the main window waits
   // for: a team of thousands takes its while. A later session's members are
   // not this run's to fetch.

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <future>
+#include <set>
 
 #include "app/storage/CachedFilesSnapshot.h"
 #include "app/storage/CacheNames.h"
@@ -52,10 +53,13 @@ struct Callback {
   }
 };
 
-std::vector<std::wstring> PartFiles() {
+// The unfinished downloads left next to the key's file.
+std::vector<std::wstring> PartFiles(const std::string& key) {
   std::vector<std::wstring> parts;
   WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW((AnsiToWide(GetDownloadTmpFolder()) + L"*.part").c_str(), &found);
+  const std::wstring path = GetCachedFilePath(key);
+  const std::wstring folder = path.substr(0, path.find_last_of(L'\\') + 1);
+  HANDLE search = FindFirstFileW((folder + L"*.part").c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return parts;
   do parts.push_back(found.cFileName);
   while (FindNextFileW(search, &found));
@@ -75,11 +79,16 @@ class DownloadCache : public ::testing::Test {
     quennet::SetTransport(nullptr);
     for (const std::string& key : m_keys) {
       DeleteFileW(GetCachedFilePath(key).c_str());
+      DeleteFileW(AnsiToWide(FlatCachedFilePath(key)).c_str());
       RemoveDirectoryW(GetCachedFilePath(key).c_str());
     }
   }
+  // The key's bucket folder is made, as a download would make it.
   std::string Key(const std::string& name) {
     m_keys.push_back(m_prefix + name);
+    const std::string path = CachedFilePath(m_keys.back());
+    CreateDirectoryW(AnsiToWide(GetDownloadTmpFolder()).c_str(), nullptr);
+    CreateDirectoryW(AnsiToWide(path.substr(0, path.find_last_of('\\'))).c_str(), nullptr);
     return m_keys.back();
   }
 
@@ -125,7 +134,27 @@ TEST(CacheFileName, PlainKeysStayAndServerTextBecomesSafe) {
   EXPECT_EQ(CacheFileName(picture).rfind("picture-https%3A%2F%2Ffile%h", 0), 0u) << CacheFileName(picture);
   EXPECT_EQ(CacheFileName(picture).size(), std::string("picture-https%3A%2F%2Ffile%h").size() + 32);
   EXPECT_EQ(CachedFilePath(""), "");
-  EXPECT_EQ(CachedFilePath("a:b"), GetDownloadTmpFolder() + "a%3Ab");
+  EXPECT_EQ(CachedFilePath("a:b"), GetDownloadTmpFolder() + CacheBucketOf("a%3Ab") + "\\a%3Ab");
+}
+
+// A big team's avatars spread over 256 small folders; a file cached flat by
+// an earlier version is found, moved into its bucket, and not fetched again.
+TEST_F(DownloadCache, FilesLieInBucketsAndAFlatCachedFileIsStillFound) {
+  std::set<std::string> buckets;
+  for (int i = 0; i < 4000; ++i) buckets.insert(CacheBucketOf("member-" + std::to_string(i)));
+  EXPECT_EQ(buckets.size(), 256u) << "every bucket is used";
+  EXPECT_EQ(buckets.begin()->size(), 2u);
+  EXPECT_EQ(CacheBucketOf("member-7"), CacheBucketOf("member-7"));
+
+  const std::string key = Key("flat");
+  ASSERT_TRUE(test_support::WriteFileBytes(AnsiToWide(FlatCachedFilePath(key)), "earlier"));
+  Callback callback;
+  DownloadToCache("https://a.test/flat.png", key, callback.Make());
+  EXPECT_EQ(callback.calls, 1) << "before DownloadToCache returned";
+  EXPECT_EQ(callback.value, CachedFilePath(key));
+  EXPECT_EQ(test_support::ReadFileBytes(GetCachedFilePath(key)), "earlier");
+  EXPECT_EQ(GetFileAttributesW(AnsiToWide(FlatCachedFilePath(key)).c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_TRUE(m_transport->Calls().empty());
 }
 
 TEST_F(DownloadCache, ACachedKeyAnswersAtOnceWithoutARequest) {
@@ -151,7 +180,7 @@ TEST_F(DownloadCache, ASuccessfulReplyIsWrittenWholeAndReported) {
   EXPECT_EQ(callback.value, CachedFilePath(key));
   EXPECT_EQ(test_support::ReadFileBytes(GetCachedFilePath(key)), std::string("PNG\0body", 8));
   EXPECT_TRUE(log.Contains("Save image " + key + " successed"));
-  EXPECT_TRUE(PartFiles().empty());
+  EXPECT_TRUE(PartFiles(key).empty());
 
   // Two keys that share their first 36 characters each have a file of their own.
   const std::string long_key = Key(std::string(40, 'x'));
@@ -181,7 +210,7 @@ TEST_F(DownloadCache, EmptyAndErrorRepliesLeaveNothingAndAreFetchedAgain) {
   EXPECT_EQ(callback.calls, 0);
   EXPECT_EQ(GetFileAttributesW(GetCachedFilePath(key).c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(m_transport->CallCount("https://a.test/empty.png"), 2u) << "nothing cached, so fetched again";
-  EXPECT_TRUE(PartFiles().empty());
+  EXPECT_TRUE(PartFiles(key).empty());
 }
 
 TEST_F(DownloadCache, AnEmptyKeyDownloadsNothing) {
@@ -205,7 +234,7 @@ TEST_F(DownloadCache, ConcurrentDownloadsOfOneKeyBothGetTheWholeFile) {
   ASSERT_TRUE(callback.Wait(2));
   EXPECT_EQ(callback.value, CachedFilePath(key));
   EXPECT_EQ(test_support::ReadFileBytes(GetCachedFilePath(key)), body);
-  EXPECT_TRUE(PartFiles().empty());
+  EXPECT_TRUE(PartFiles(key).empty());
 }
 
 TEST_F(DownloadCache, AFailedWriteIsLoggedLeavesNothingAndCallsNothing) {
@@ -222,7 +251,7 @@ TEST_F(DownloadCache, AFailedWriteIsLoggedLeavesNothingAndCallsNothing) {
   EXPECT_EQ(callback.calls, 0);
   EXPECT_EQ(failed.calls, 1) << "a picture shown meanwhile is asked for again on its next display";
   EXPECT_TRUE(log.Contains("Save image " + key + " failed"));
-  EXPECT_TRUE(PartFiles().empty());
+  EXPECT_TRUE(PartFiles(key).empty());
 }
 
 // A save that fails (a full disk; here a folder in the file's place) is not

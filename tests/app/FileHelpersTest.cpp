@@ -94,7 +94,8 @@ TEST(UserFoldersTest, AreBuiltOnTheDocumentsFolder) {
   EXPECT_EQ(GetUserDataFolder(), documents + L"\\Corvanel");
   EXPECT_EQ(GetDownloadTmpFolder(), WideToAnsi(documents) + "\\tmp\\");
   const std::string key(36, 'k');
-  EXPECT_EQ(GetCachedFilePath(key), AnsiToWide(GetDownloadTmpFolder()) + std::wstring(36, L'k'));
+  EXPECT_EQ(GetCachedFilePath(key),
+            AnsiToWide(GetDownloadTmpFolder() + CacheBucketOf(key) + "\\") + std::wstring(36, L'k'));
   EXPECT_NE(GetCachedFilePath(key + "-longer"), GetCachedFilePath(key));
 }
 

@@ -159,6 +159,7 @@ TEST_F(ImageViewerWndTest, APictureAboveThePixelBudgetLeavesTheThumbnailAndSaysW
   ASSERT_TRUE(files_test::WriteTestPicture(m_picture, 1000, 500, L"image/png"));
   // Where the fetch finds the picture itself: the cache, under the thumbnail's name.
   const std::wstring fetched = GetCachedFilePath("picture-" + WideToUtf8(L"预览.png"));
+  test_support::MakeParentFolder(fetched);
   ASSERT_TRUE(test_support::WriteBlankPng(fetched, 23000, 21500));
   OpenViewer([&](HWND window) {
     ASSERT_TRUE(WaitFor([&] {

@@ -151,6 +151,7 @@ TEST_F(MainWndChatAreaTest, ACardsTitleOpensAsTheLinkItIsAndTakesNoTokenAlong) {
 
 TEST_F(MainWndChatAreaTest, PicturesSnippetsAndTheFileButtonsOpenTheirWindows) {
   const std::string key = "s300x200-chat-picture.png";
+  test_support::MakeParentFolder(GetCachedFilePath(key));
   ASSERT_TRUE(files_test::WriteTestPicture(GetCachedFilePath(key), 300, 200, L"image/png"));
   test_support::TempFolder folder;
   const std::wstring picture = folder / L"上传.png";

@@ -122,16 +122,25 @@ bool IsWholePicture(const std::wstring& path) {
   return DuiLib::GetImageFileSize(path.c_str(), &size);
 }
 
-std::vector<std::wstring> CachedFiles() {
-  const std::wstring folder = AnsiToWide(GetDownloadTmpFolder());
-  std::vector<std::wstring> files;
+// The files of the folder and of its bucket folders.
+void ListCachedFiles(const std::wstring& folder, bool buckets, std::vector<std::wstring>& files) {
   WIN32_FIND_DATAW found;
   HANDLE search = FindFirstFileW((folder + L"*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return files;
+  if (search == INVALID_HANDLE_VALUE) return;
   do {
-    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) files.push_back(folder + found.cFileName);
+    const std::wstring name = found.cFileName;
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+      files.push_back(folder + name);
+    } else if (buckets && name.size() == 2 && name != L"..") {
+      ListCachedFiles(folder + name + L"\\", false, files);
+    }
   } while (FindNextFileW(search, &found));
   FindClose(search);
+}
+
+std::vector<std::wstring> CachedFiles() {
+  std::vector<std::wstring> files;
+  ListCachedFiles(AnsiToWide(GetDownloadTmpFolder()), true, files);
   return files;
 }
 
@@ -177,7 +186,7 @@ TEST_F(MainWndStartTest, DamagedCachedPicturesAreFetchedAgainOnceARun) {
         CloseMainWindow();
       });
   RunMainWindow(script);
-  const std::string name = WideToUtf8(ownAvatar.substr(AnsiToWide(GetDownloadTmpFolder()).size()));
+  const std::string name = WideToUtf8(ownAvatar.substr(ownAvatar.find_last_of(L'\\') + 1));
   EXPECT_TRUE(log.Contains("Cached picture " + name + " cannot be drawn: deleted and fetched again"));
   DuiLib::SetImageFailureListener({});
   DuiLib::SetLargestImageFile(size_t{256} << 20);

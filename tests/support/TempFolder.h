@@ -26,7 +26,9 @@ class TempFolder final {
 
 // Removes the folder with everything in it.
 void DeleteTree(const std::wstring& folder);
-// Writes bytes to a file, replacing it.
+// Makes the file's folder (one level: a cache file's bucket) when missing.
+void MakeParentFolder(const std::wstring& path);
+// Writes bytes to a file, replacing it; its folder is made when missing.
 bool WriteFileBytes(const std::wstring& path, const std::string& bytes);
 // Writes bytes over the start of a file (or at `offset`) that another handle
 // may hold open (a store the service uses), as another program may.

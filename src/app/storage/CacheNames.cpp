@@ -4,6 +4,7 @@
 
 #include <wincrypt.h>
 
+#include <cstdint>
 #include <cstdio>
 
 #include "app/storage/UserFolders.h"
@@ -85,7 +86,22 @@ std::string CacheFileName(const std::string& key) {
   return hash.empty() ? std::string() : SafeName(key.substr(0, kReadablePrefix)) + "%h" + hash;
 }
 
+std::string CacheBucketOf(const std::string& name) {
+  // FNV-1a: cheap, stable across versions and runs, and even enough here.
+  uint32_t hash = 2166136261u;
+  for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  hash ^= (hash >> 16) ^ (hash >> 8) ^ (hash >> 24);
+  char bucket[3];
+  snprintf(bucket, sizeof bucket, "%02x", static_cast<unsigned>(hash & 0xFF));
+  return bucket;
+}
+
 std::string CachedFilePath(const std::string& key) {
+  const std::string name = CacheFileName(key);
+  return name.empty() ? std::string() : GetDownloadTmpFolder() + CacheBucketOf(name) + "\\" + name;
+}
+
+std::string FlatCachedFilePath(const std::string& key) {
   const std::string name = CacheFileName(key);
   return name.empty() ? std::string() : GetDownloadTmpFolder() + name;
 }

@@ -15,8 +15,17 @@
 // key, or when the system cannot hash.
 std::string CacheFileName(const std::string& key);
 
-// The one place that forms a cache path: GetDownloadTmpFolder + CacheFileName
-// (key), narrow (code page 936); "" for an empty key.
+// The subfolder of the cache folder that keeps the named file: two hex digits
+// of a hash of the name, so a big team's thousands of avatars spread over 256
+// small folders. Under Wine every file made and every name not found costs a
+// scan of its whole folder; in one flat folder of 16,000 files that is 4 ms.
+std::string CacheBucketOf(const std::string& name);
+
+// The one place that forms a cache path: GetDownloadTmpFolder + the bucket +
+// "\\" + CacheFileName(key), narrow (code page 936); "" for an empty key.
 std::string CachedFilePath(const std::string& key);
+// Where earlier versions kept the key's file: straight in the cache folder.
+// "" for an empty key.
+std::string FlatCachedFilePath(const std::string& key);
 // Wide path under which the download of the key is cached; it need not exist.
 std::wstring GetCachedFilePath(const std::string& key);

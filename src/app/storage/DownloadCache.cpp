@@ -82,6 +82,25 @@ bool SaveBody(const std::string& path, const std::vector<char>& body) {
   return ReplaceFileWhole(AnsiToWide(path), body.data(), body.size(), FileSync::Later);
 }
 
+// The folder of a cache path: the cache folder's bucket that keeps it.
+std::string FolderOf(const std::string& path) { return path.substr(0, path.find_last_of('\\') + 1); }
+
+// The path the key's cached file is at: its bucket, or the flat cache folder
+// where an earlier version kept it, so that nothing is fetched twice. A flat
+// file is moved into its bucket, and stays where it is when it cannot be.
+// "" when the key has no file yet.
+std::string FindCachedFile(const std::string& key) {
+  const quennet::FileUtils* files = quennet::FileUtils::SharedFileUtils();
+  const std::string path = CachedFilePath(key);
+  if (files->FileExists(path)) return path;
+  const std::string flat = FlatCachedFilePath(key);
+  if (!files->FileExists(flat)) return {};
+  files->MakeDirectory(FolderOf(path));
+  if (MoveFileExW(AnsiToWide(flat).c_str(), AnsiToWide(path).c_str(), 0) || files->FileExists(path)) return path;
+  quennet::log_event("Cached file %s stays in the flat folder (error %lu)", flat.c_str(), GetLastError());
+  return flat;
+}
+
 void Fail(const FetchFailed& failed, const std::string& reason) {
   if (failed) failed(reason);
 }
@@ -92,9 +111,9 @@ void OnDownloaded(const std::string& key, const std::function<void(const std::st
   // a big team's avatars arrive by the thousand.
   const DocumentsFolderSnapshot documents;
   const quennet::FileUtils* files = quennet::FileUtils::SharedFileUtils();
-  const std::string folder = GetDownloadTmpFolder();
-  if (!files->DirectoryExists(folder)) files->MakeDirectory(folder);
   const std::string path = CachedFilePath(key);
+  const std::string folder = FolderOf(path);
+  if (!files->DirectoryExists(folder)) files->MakeDirectory(folder);
   const std::string name = CacheFileName(key);
   quennet::log_event("Try to save %s to file", path.c_str());
   if (files->FileExists(path)) {
@@ -134,11 +153,11 @@ bool IsServiceHost(const std::string& url) {
 
 void DownloadToCache(const std::string& url, const std::string& key,
                      std::function<void(const std::string& localPath)> callback, FetchFailed failed) {
-  const std::string path = CachedFilePath(key);
-  if (path.empty()) return Fail(failed, "no cache key");  // no key, no file to keep it in
+  if (CachedFilePath(key).empty()) return Fail(failed, "no cache key");  // no key, no file to keep it in
   NoteCachedPictureAddress(key, url);
-  if (quennet::FileUtils::SharedFileUtils()->FileExists(path)) {
-    Report(CacheFileName(key), path, callback);
+  const std::string cached = FindCachedFile(key);
+  if (!cached.empty()) {
+    Report(CacheFileName(key), cached, callback);
     return;
   }
   auto request = std::make_unique<mireloom::HttpRequest>();

@@ -30,8 +30,8 @@ Repairs& TheRepairs() {
   return *repairs;
 }
 
-// The cache file name of a path straight inside the download folder, "" for
-// any other path (the skin's pictures, a file the user chose).
+// The cache file name of a path in a bucket of the download folder or straight
+// inside it, "" for any other path (the skin's pictures, a file the user chose).
 std::string CacheNameOf(const std::wstring& path) {
   const std::wstring folder = AnsiToWide(GetDownloadTmpFolder());
   const int length = static_cast<int>(folder.size());
@@ -39,9 +39,14 @@ std::string CacheNameOf(const std::wstring& path) {
       CompareStringOrdinal(path.c_str(), length, folder.c_str(), length, TRUE) != CSTR_EQUAL) {
     return {};
   }
-  const std::wstring name = path.substr(folder.size());
+  std::wstring name = path.substr(folder.size());
+  // A bucket's file, or a flat one an earlier version cached.
+  const size_t separator = name.find_first_of(L"\\/");
+  if (separator == 2) name.erase(0, separator + 1);
   if (name.find_first_of(L"\\/") != std::wstring::npos) return {};
-  return WideToAnsi(name);
+  const std::string narrow = WideToAnsi(name);
+  if (separator == 2 && path.compare(folder.size(), 2, AnsiToWide(CacheBucketOf(narrow))) != 0) return {};
+  return narrow;
 }
 
 // Marks the file repaired; false when it was already.
