@@ -54,6 +54,10 @@ std::wstring FormatLocalTime(int64_t seconds, const std::wstring& format) {
 
 std::wstring FileTimeText(int64_t seconds) { return FormatLocalTime(seconds, LocalizedText("FormatFileCreatDate")); }
 
+std::wstring FileDetailTimeText(int64_t seconds) {
+  return FormatLocalTime(seconds, LocalizedText("FormatFileDetailCreatDate"));
+}
+
 std::string UpperAscii(std::string text) {
   for (char& c : text) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');

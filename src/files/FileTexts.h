@@ -20,6 +20,10 @@ namespace files {
 // A file's or a comment's time as every file window shows it: in the format
 // of "FormatFileCreatDate" in the interface language.
 [[nodiscard]] std::wstring FileTimeText(int64_t seconds);
+// The creation time in the file details, in the format of
+// "FormatFileDetailCreatDate" (each language file gives it the list's format,
+// so that a date reads alike in every file window).
+[[nodiscard]] std::wstring FileDetailTimeText(int64_t seconds);
 
 // Letters a to z made A to Z; every other byte unchanged.
 [[nodiscard]] std::string UpperAscii(std::string text);

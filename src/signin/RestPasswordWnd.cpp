@@ -61,7 +61,7 @@ void RestPasswordWnd::SubmitPassword() {
 
 void RestPasswordWnd::SetSubmittingState(bool submitting) {
   SetButtonLook(m_sureButton, submitting ? ButtonLook::Busy : ButtonLook::Idle,
-                        submitting ? L"登录中..." : L"登录");
+                        LocalizedText(submitting ? "InitPasswordSubmitting" : "InitPasswordSubmit"));
 }
 
 void RestPasswordWnd::OnInitPasswordResult(const WindowRecipient& window, bool ok, int64_t code) {

@@ -11,6 +11,8 @@ namespace {
 
 constexpr int64_t kUnreachable = -1;
 constexpr int64_t kWrongUserNameOrPassword = 8000;
+// The account is disabled: its member has left the team.
+constexpr int64_t kAccountLeftTeam = 8001;
 // The service cannot keep anything: its store is another program's, or it
 // cannot be written.
 constexpr int64_t kServiceStoreInUse = 8003;
@@ -26,14 +28,15 @@ std::wstring TeamLookupFailureText(int32_t code) { return LocalizedText("DomainE
 std::wstring LoginFailureText(int64_t code) {
   if (code == kUnreachable) return LocalizedText("ConnectServerFailed");
   if (code == kWrongUserNameOrPassword) return LocalizedText("UsernameOrPasswordError");
+  if (code == kAccountLeftTeam) return LocalizedText("AccountLeftTeam") + CodeSuffix(code);
   if (code == kServiceStoreInUse) return LocalizedText("ServiceStoreInUse");
   if (code == kServiceStoreNotWritable) return LocalizedText("ServiceStoreNotWritable");
   return LocalizedText("LogInFailed") + CodeSuffix(code);
 }
 
 std::wstring InitPasswordFailureText(int64_t code) {
-  if (code == kUnreachable) return L"链接到服务器失败";
-  return L"初始化密码失败" + CodeSuffix(code);
+  if (code == kUnreachable) return LocalizedText("InitPasswordUnreachable");
+  return LocalizedText("InitPasswordFailed") + CodeSuffix(code);
 }
 
 NewPasswordCheck CheckNewPassword(const std::wstring& password, const std::wstring& confirmation) {
@@ -44,8 +47,8 @@ NewPasswordCheck CheckNewPassword(const std::wstring& password, const std::wstri
 
 std::wstring NewPasswordCheckText(NewPasswordCheck check) {
   switch (check) {
-    case NewPasswordCheck::Mismatch: return L"两次输入的密码不一致";
-    case NewPasswordCheck::TooShort: return L"密码长度至少为6位";
+    case NewPasswordCheck::Mismatch: return LocalizedText("PasswordsDiffer");
+    case NewPasswordCheck::TooShort: return LocalizedText("PasswordTooShort");
     case NewPasswordCheck::Accepted: break;
   }
   return {};

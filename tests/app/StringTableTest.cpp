@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <set>
 
 #include "app/storage/SkinPaths.h"
@@ -117,6 +119,132 @@ TEST(ShippedLanguageFilesTest, HoldTheSameNonEmptyKeys) {
   };
   EXPECT_EQ(keys(tables["simplified_chinese"]), keys(tables["english"]));
   EXPECT_EQ(keys(tables["traditional_chinese"]), keys(tables["english"]));
+}
+
+// The string literals of a C++ source, comments skipped: (text, wide).
+std::vector<std::pair<std::string, bool>> StringLiterals(const std::string& source) {
+  std::vector<std::pair<std::string, bool>> literals;
+  for (size_t i = 0; i < source.size(); ++i) {
+    if (source.compare(i, 2, "//") == 0) {
+      i = source.find('\n', i);
+      if (i == std::string::npos) break;
+    } else if (source.compare(i, 2, "/*") == 0) {
+      i = source.find("*/", i + 2);
+      if (i == std::string::npos) break;
+      ++i;
+    } else if (source[i] == '\'' || source[i] == '"') {
+      const char quote = source[i];
+      const bool wide = i > 0 && source[i - 1] == 'L';
+      std::string text;
+      for (++i; i < source.size() && source[i] != quote; ++i) {
+        if (source[i] == '\\' && i + 1 < source.size()) text += source[i++];
+        text += source[i];
+      }
+      if (quote == '"') literals.emplace_back(text, wide);
+    }
+  }
+  return literals;
+}
+
+std::vector<std::pair<std::string, bool>> LiteralsOfTheProgram() {
+  std::vector<std::pair<std::string, bool>> all;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(test_support::SourcePath(L"src"))) {
+    const auto extension = entry.path().extension();
+    if (extension != ".cpp" && extension != ".h") continue;
+    for (auto& literal : StringLiterals(test_support::ReadFileBytes(entry.path().wstring()))) all.push_back(literal);
+  }
+  return all;
+}
+
+bool IsKeyShaped(const std::string& text) {
+  if (text.size() < 2 || text[0] < 'A' || text[0] > 'Z') return false;
+  bool lower = false;
+  for (const char c : text) {
+    if (!isalnum(static_cast<unsigned char>(c))) return false;
+    lower = lower || islower(static_cast<unsigned char>(c));
+  }
+  return lower;
+}
+
+// Code points of UTF-8 text (lead bytes only decide the length: the files
+// are our own and valid).
+std::vector<char32_t> CodePoints(const std::string& text) {
+  std::vector<char32_t> points;
+  for (size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t point = length == 1 ? lead : lead & (0x3F >> (length - 1));
+    for (size_t k = 1; k < length && i + k < text.size(); ++k) point = (point << 6) | (text[i + k] & 0x3F);
+    points.push_back(point);
+    i += length;
+  }
+  return points;
+}
+
+bool IsCjk(char32_t c) {
+  return (c >= 0x3000 && c <= 0x303F) || (c >= 0x3400 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) ||
+         (c >= 0xFF00 && c <= 0xFFEF);
+}
+
+bool HasCjk(const std::string& text) {
+  for (const char32_t c : CodePoints(text)) {
+    if (IsCjk(c)) return true;
+  }
+  return false;
+}
+
+Table ShippedTable(const char* name) {
+  Table table;
+  const std::wstring path = test_support::SourcePath(L"skin/i18n/" + std::wstring(name, name + strlen(name)) + L".xml");
+  LoadLanguageFile(test_support::ToCp936(path), table);
+  return table;
+}
+
+// Every key-shaped literal of the program is a text key with a text in every
+// language, unless it is one of these names of other things.
+TEST(ShippedLanguageFilesTest, EveryKeyTheCodeLooksUpHasATextInEveryLanguage) {
+  const std::set<std::string> notKeys = {
+      "Bytes",       "FindMimeFromData",      "GetOpenFileNameW", "GetSaveFileNameW",  "GetServices", "GetTeamMembers",
+      "GetUsersStatus", "Location",          "OnInitPasswordSuccess", "PlaySoundW", "String",   "URLDownloadToFileW",
+      "UpdateLayeredWindow", "Upload",       "WebSite"};
+  const Table tables[] = {ShippedTable("simplified_chinese"), ShippedTable("traditional_chinese"),
+                          ShippedTable("english")};
+  size_t keys = 0;
+  for (const auto& [text, wide] : LiteralsOfTheProgram()) {
+    if (wide || !IsKeyShaped(text) || notKeys.count(text)) continue;
+    ++keys;
+    for (const Table& table : tables) {
+      const auto found = table.find(text);
+      EXPECT_TRUE(found != table.end() && !found->second.empty()) << "no text for \"" << text << "\"";
+    }
+  }
+  EXPECT_GT(keys, 150u) << "the scan found the program's keys";
+}
+
+// English shows no Chinese, and traditional Chinese none of the simplified
+// forms; the code's own texts come from the table, but for the window titles
+// that windows find each other by, and names of fonts.
+TEST(ShippedLanguageFilesTest, EachLanguageKeepsToItsScript) {
+  for (const auto& [key, text] : ShippedTable("english")) {
+    EXPECT_FALSE(HasCjk(text)) << "english " << key << ": " << text;
+  }
+  const std::u32string simplifiedOnly =
+      U"与两个为仅传会储关写创务单双发号员团围图坏复夹审对将尝应开张录报择损换数断无显机来标档检现电盘码确离称级"
+      U"组绍绑络绝继续编缩缺网职联装见览认记论设证评试话该详语误说请读败账贴资转载辑输运还这进连选邮链错长门闭问间"
+      U"队页预频题颜馈验";
+  for (const auto& [key, text] : ShippedTable("traditional_chinese")) {
+    const auto points = CodePoints(text);
+    const auto simplified = [&](char32_t c) { return simplifiedOnly.find(c) != std::u32string::npos; };
+    EXPECT_TRUE(std::none_of(points.begin(), points.end(), simplified)) << "traditional " << key << ": " << text;
+  }
+  const std::set<std::string> fixedTitles = {
+      "登录团队", "登录",     "更新",     "重置初始密码", "更多频道", "发起私聊",       "创建群组", "添加成员",
+      "发送表情", "上传文件", "文件",     "查看资料",     "查看群组成员", "发起通话", "消息详情", "代码片段",
+      "切换语言", "意见反馈", "个人设置", "微软雅黑",     "输入成员名查找"};
+  for (const auto& [text, wide] : LiteralsOfTheProgram()) {
+    if (fixedTitles.count(text)) continue;
+    EXPECT_FALSE(HasCjk(text)) << "a text of the code: " << text;
+  }
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ TEST_F(CallWndTest, NoCallForAMemberWithoutAPhoneARobotOrAUserMissingFromTheCach
     const char* uid;
     const wchar_t* reason;
   };
-  for (const Case& c : {Case{"usr-zhao", kNoPhone}, Case{"usr-bot", L"不能与机器人进行通话"}, Case{"usr-nobody", kNoPhone}}) {
+  for (const Case& c : {Case{"usr-zhao", kNoPhone}, Case{"usr-bot", L"Robots cannot take phone calls"}, Case{"usr-nobody", kNoPhone}}) {
     Settle();
     const size_t requests = mt::HttpRequests().size();
     Call(c.uid, [&](HWND window) {
@@ -147,7 +147,7 @@ TEST_F(CallWndTest, GroupTilesFollowTheUidsAndTheCallGetsThemAsSent) {
   };
   GroupCall(uids, [&](HWND window) {
     EXPECT_EQ(tileNames(window), (std::vector<std::wstring>{L"周一鸣", L"林晓", L"林晓"}));
-    EXPECT_EQ(TextOf(window, L"calling_name"), L"正在与3人通话中");
+    EXPECT_EQ(TextOf(window, L"calling_name"), L"On a call with 3 people");
     ASSERT_TRUE(WaitUntil([] { return !CallTo({"usr-lin"}).call_id.empty(); }));
     EXPECT_EQ(CallTo({"usr-lin"}).requested, uids);
     EXPECT_TRUE(CallTo({"usr-lin"}).phone_numbers.empty());

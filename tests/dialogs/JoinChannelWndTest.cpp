@@ -82,7 +82,7 @@ TEST_F(JoinChannelWndTest, TheSearchNarrowsTheShownRowsCaseSensitivelyAndIgnores
     ASSERT_TRUE(Testing::TypeText(window, L"search", L"讨"));
     ASSERT_TRUE(Testing::TypeText(window, L"search", L"\b"));
     EXPECT_EQ(Names(window), std::vector<std::wstring>{L"前端组讨论"}) << "a shorter text brings no row back";
-    Search(window, L"Search members");
+    Search(window, L"Search channels");
     EXPECT_EQ(Names(window), std::vector<std::wstring>{L"前端组讨论"}) << "the tip text changes nothing";
     Search(window, L"");
     EXPECT_EQ(Names(window), all);

@@ -48,8 +48,8 @@ TEST_F(MainWndAttentionTest, ALostConnectionGreysTheIconAndSaysWhy) {
         EXPECT_NE(grey, nullptr);
         EXPECT_NE(grey, AppIcon());
         EXPECT_EQ(calls[1].flags, static_cast<UINT>(NIF_INFO));
-        EXPECT_EQ(calls[1].title, L"与服务器连接中断");
-        EXPECT_EQ(calls[1].text, L"与服务器连接中断，Corvanel正在尝试重新连接");
+        EXPECT_EQ(calls[1].title, L"Connection to the server lost");
+        EXPECT_EQ(calls[1].text, L"Corvanel is trying to reconnect.");
         mark = TrayCalls().size();
         core::InjectConnectionState(mireloom::kConnectionFailed);
       })
@@ -57,7 +57,7 @@ TEST_F(MainWndAttentionTest, ALostConnectionGreysTheIconAndSaysWhy) {
       .Do("connected", [&] {
         const auto calls = TrayCallsAfter(mark);
         EXPECT_EQ(calls[0].icon, grey);
-        EXPECT_EQ(calls[1].text, L"连接失败");
+        EXPECT_EQ(calls[1].text, L"Could not connect to the server.");
         mark = TrayCalls().size();
         core::InjectConnectionState(mireloom::kConnected);
       })

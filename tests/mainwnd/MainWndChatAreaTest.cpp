@@ -203,7 +203,7 @@ TEST_F(MainWndChatAreaTest, PicturesSnippetsAndTheFileButtonsOpenTheirWindows) {
         GetWindowRect(MainWindow(), &main);
         GetWindowRect(FindOwnWindow(L"ViewFilesWnd"), &list);
         EXPECT_EQ(list.left, main.right - 320);
-        EXPECT_EQ(list.top, main.top + 30);
+        EXPECT_EQ(list.top, main.top + Control(L"chat_display")->GetPos().top) << "below the header";
         EXPECT_EQ(list.bottom, main.bottom);
         WindowManager::GetInstance()->CloseViewFilesWnd();
         // A cancelled dialog opens nothing; a path outside code page 936

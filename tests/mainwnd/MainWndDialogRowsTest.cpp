@@ -30,14 +30,17 @@ std::wstring SelectedItem() {
   return index >= 0 ? std::wstring(list->GetItemAt(index)->GetName().GetData()) : std::wstring();
 }
 
-// The right-hand 320 pixels of the main window below its top 30.
+// The right-hand 320 pixels of the main window below its header: the caption
+// buttons stay clear.
 bool IsAtSideCard(HWND panel) {
   RECT main = {};
   RECT placed = {};
   GetWindowRect(MainWindowTest::MainWindow(), &main);
   GetWindowRect(panel, &placed);
-  return placed.left == main.right - 320 && placed.right == main.right && placed.top == main.top + 30 &&
-         placed.bottom == main.bottom;
+  const int headerBottom = MainWindowTest::Control(L"chat_display")->GetPos().top;
+  const int captionBottom = MainWindowTest::Control(L"customCloseBtn")->GetPos().bottom;
+  return placed.left == main.right - 320 && placed.right == main.right && placed.top == main.top + headerBottom &&
+         headerBottom > captionBottom && placed.bottom == main.bottom;
 }
 
 bool ClickIn(const wchar_t* windowClass, const wchar_t* name) {

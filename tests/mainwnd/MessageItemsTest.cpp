@@ -38,6 +38,7 @@ TEST(ShareTexts, NamesAndTitlesShowAsTheyAreInTheirOneLink) {
   // name must not bring links (or any markup) of its own.
   const auto saved = StringTable;
   StringTable["ShareFileTitle"] = "分享了";
+  StringTable["CommentedOn"] = "评论了:";
   const std::string address = ShareDownloadAddress("ent-1", "team-demo");
   const std::wstring download = L"x=|link|" + Wide(FileEntitiesUrl) + L"ent-1/from-s3?team_id=team-demo|";
   const std::wstring comment_link = L"x=|link|https://" + Wide(FileHost) + L"/p/q.png|";
@@ -67,6 +68,9 @@ TEST(ShareTexts, NamesAndTitlesShowAsTheyAreInTheirOneLink) {
 }
 
 TEST(ShareTexts, MailSubjectAndSenderMakeNoLinks) {
+  const auto saved = StringTable;
+  StringTable["MailSubject"] = "标题：";
+  StringTable["MailFrom"] = "来自：";
   const std::string address = MailAddress("demo", "ent-mail");
   EXPECT_EQ(address, "https://" + TeamHost("demo") + "/files/ent-mail");
   const ShownMarkup body = ShowMarkup(MailBody(address, "预算]审批|", "Eve <eve@x.test> [https://evil.test|点我]"));
@@ -74,6 +78,7 @@ TEST(ShareTexts, MailSubjectAndSenderMakeNoLinks) {
   EXPECT_EQ(body.links, (std::vector<std::wstring>{L"x=|link|" + Wide(address) + L"|"}));
   EXPECT_EQ(ShowMarkup(MailBody(address, "", "a")).plain, L"标题：" + Wide(address) + L"\n来自：a")
       << "a mail without a subject shows its address";
+  StringTable = saved;
 }
 
 mireloom::Attachment::Field Field(bool is_short) { return {"标签", "值", is_short}; }

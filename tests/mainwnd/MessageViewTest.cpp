@@ -110,7 +110,7 @@ TEST_F(MessageViewTest, TheShowcaseShowsEveryKind) {
         EXPECT_EQ(CountLines(lines, L"day "), 3u);
         // Of 20 messages, those of a member who left and of an unknown service show nothing.
         EXPECT_EQ(MessageLines().size(), 18u);
-        EXPECT_EQ(CountLines(lines, messageview::kUnsupportedText), 4u) << "kinds 33, 2, 9 and 41";
+        EXPECT_EQ(CountLines(lines, L"[Open this message on the web or on your phone]"), 4u) << "kinds 33, 2, 9 and 41";
         EXPECT_EQ(CountLines(lines, L"周一鸣  09:05 | 九点零五分的消息。"), 1u);
         auto* task = static_cast<CLabelUI*>(Control(L"tasks_1024"));
         ASSERT_NE(task, nullptr) << "a task card's title leads to its module page";
@@ -147,8 +147,8 @@ TEST_F(MessageViewTest, TheShowcaseShowsEveryKind) {
         EXPECT_TRUE(HasPicture(L"file_type/file_type_snippet.png"));
         EXPECT_EQ(ControlsNamed(L"file_").size(), 14u) << "title and icon of six files and a document";
         EXPECT_NE(Control(L"snippet_ent-snip-cpp"), nullptr);
-        EXPECT_TRUE(HasLine(L"评论了: 截图.png\n按钮颜色还要再浅一点。"));
-        EXPECT_TRUE(HasLine(L"新邮件通知 | 标题：季度预算审批\n来自："));
+        EXPECT_TRUE(HasLine(L"commented on: 截图.png\n按钮颜色还要再浅一点。"));
+        EXPECT_TRUE(HasLine(L"New mail | Subject: 季度预算审批\nFrom: "));
         EXPECT_TRUE(HasLine(L"林晓 加入了频道"));
         EXPECT_TRUE(Testing::SaveWindowPng(MainWindow(), (m_program.StartFolder() + L"message-view.png").c_str()));
         CloseMainWindow();

@@ -80,18 +80,21 @@ TEST(BadgeTextTest, CountsAndDots) {
 }
 
 TEST(PlacementTest, SideCardsEmojiPickerAndListScroll) {
-  const Placement card = SideCardPlacement({100, 50, 1180, 770});
+  const Placement card = SideCardPlacement({100, 50, 1180, 770}, 57);
   EXPECT_EQ(card.x, 860);
-  EXPECT_EQ(card.y, 80);
-  EXPECT_EQ(card.height, 690);
+  EXPECT_EQ(card.y, 107);
+  EXPECT_EQ(card.height, 663);
+  for (const int unknown : {0, -5, 720}) EXPECT_EQ(SideCardPlacement({100, 50, 1180, 770}, unknown).y, 80) << unknown;
   const POINT picker = EmojiPickerPosition({400, 600, 432, 632});
   EXPECT_EQ(picker.x, 184);
   EXPECT_EQ(picker.y, 364);
-  // At 200% the card and the picker are twice as large.
-  const Placement largeCard = SideCardPlacement({100, 50, 2260, 1490}, 192);
+  // At 200% the card and the picker are twice as large; a known header's
+  // bottom is already in the window's pixels.
+  const Placement largeCard = SideCardPlacement({100, 50, 2260, 1490}, 0, 192);
   EXPECT_EQ(largeCard.x, 1620);
   EXPECT_EQ(largeCard.y, 110);
   EXPECT_EQ(largeCard.height, 1380);
+  EXPECT_EQ(SideCardPlacement({100, 50, 2260, 1490}, 114, 192).y, 164);
   EXPECT_EQ(EmojiPickerPosition({400, 600, 464, 664}, 192).y, 128);
   EXPECT_EQ(SessionScrollOffset(3, true), 140);
   EXPECT_FALSE(SessionScrollOffset(0, true).has_value());

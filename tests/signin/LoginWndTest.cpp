@@ -105,7 +105,9 @@ TEST_F(LoginWndTest, AnUnreachableServiceHasItsText) {
   EXPECT_EQ(FailureTextFor(-1), L"Cannot reach the server. Check your network connection.");
 }
 
-TEST_F(LoginWndTest, OtherRefusalsShowTheirCode) { EXPECT_EQ(FailureTextFor(8001), L"Sign-in failed (code:8001)"); }
+TEST_F(LoginWndTest, AMemberWhoLeftTheTeamIsToldSoWithTheCode) {
+  EXPECT_EQ(FailureTextFor(8001), L"This account has left the team (code:8001)");
+}
 
 TEST_F(LoginWndTest, AnAcceptedAnswerWithAnUnknownCodeIsAFailureNotAHang) {
   EXPECT_EQ(FailureTextFor(203, /*answered=*/true), L"Sign-in failed (code:203)");

@@ -50,11 +50,11 @@ TEST_F(RestPasswordWndTest, ChecksTheEntriesBeforeAskingTheService) {
   StepRunner script;
   OpenResetWindow(script).Do("check pairs", [this] {
     EXPECT_FALSE(IsOpen(L"LoginWindow")) << "the log-in window closed itself";
-    EXPECT_EQ(CheckPair(L"ab", L"abc"), L"两次输入的密码不一致") << "the mismatch comes first";
-    EXPECT_EQ(CheckPair(L"abc", L"abc"), L"密码长度至少为6位");
+    EXPECT_EQ(CheckPair(L"ab", L"abc"), L"The two passwords are not the same") << "the mismatch comes first";
+    EXPECT_EQ(CheckPair(L"abc", L"abc"), L"The password must be at least 6 characters long");
     EXPECT_EQ(core::WaitForHeld("WebApi::PutInitPassword", 50), 0) << "nothing was sent";
     EXPECT_EQ(CheckPair(L"新密码", L"新密码"), L"") << "six bytes of UTF-8 are enough";
-    EXPECT_EQ(TextOf(L"RestPwdWnd", L"sure_btn"), L"登录中...");
+    EXPECT_EQ(TextOf(L"RestPwdWnd", L"sure_btn"), L"Signing in...");
     EXPECT_FALSE(Control(L"RestPwdWnd", L"sure_btn")->IsMouseEnabled());
     RunQuitSequence();
   });
@@ -68,14 +68,14 @@ TEST_F(RestPasswordWndTest, FailuresAreToldAndTheWindowStays) {
       .Do("submit", [] { Submit(L"newpass1", L"newpass1"); })
       .WaitFor("the failure", [this] { return !MessageBoxTexts().empty(); })
       .Do("again", [this] {
-        EXPECT_EQ(MessageBoxTexts().back(), L"链接到服务器失败");
-        EXPECT_EQ(TextOf(L"RestPwdWnd", L"sure_btn"), L"登录");
+        EXPECT_EQ(MessageBoxTexts().back(), L"Cannot reach the server");
+        EXPECT_EQ(TextOf(L"RestPwdWnd", L"sure_btn"), L"Sign in");
         core::Script("WebApi::PutInitPassword").Fail(8002);
         Submit(L"newpass1", L"newpass1");
       })
       .WaitFor("the second failure", [this] { return MessageBoxTexts().size() == 2; })
       .Do("leave", [this] {
-        EXPECT_EQ(MessageBoxTexts().back(), L"初始化密码失败 (code:8002)");
+        EXPECT_EQ(MessageBoxTexts().back(), L"The new password could not be set (code:8002)");
         EXPECT_TRUE(IsOpen(L"RestPwdWnd"));
         RunQuitSequence();
       });
@@ -102,7 +102,7 @@ TEST_F(RestPasswordWndTest, OneSubmissionAtATimeAndAFailedFetchStepIsTold) {
       })
       .WaitFor("the failure", [this] { return MessageBoxTexts().size() == 1; })
       .Do("usable again", [] {
-        EXPECT_EQ(TextOf(L"RestPwdWnd", L"sure_btn"), L"登录");
+        EXPECT_EQ(TextOf(L"RestPwdWnd", L"sure_btn"), L"Sign in");
         EXPECT_TRUE(Control(L"RestPwdWnd", L"sure_btn")->IsMouseEnabled());
         RunQuitSequence();
       });

@@ -23,7 +23,12 @@ class SigninTextsTest : public testing::Test {
                    {"UsernameOrPasswordError", "Wrong user name or password"},
                    {"LogInFailed", "Sign-in failed"},
                    {"ServiceStoreInUse", "The store is in use"},
-                   {"ServiceStoreNotWritable", "The store cannot be written"}};
+                   {"ServiceStoreNotWritable", "The store cannot be written"},
+                   {"AccountLeftTeam", "This account has left the team"},
+                   {"InitPasswordUnreachable", "链接到服务器失败"},
+                   {"InitPasswordFailed", "初始化密码失败"},
+                   {"PasswordsDiffer", "两次输入的密码不一致"},
+                   {"PasswordTooShort", "密码长度至少为6位"}};
   }
   void TearDown() override { StringTable.clear(); }
 };
@@ -56,16 +61,16 @@ TEST_F(SigninTextsTest, TeamLookupFailuresShowTheirCode) {
 TEST_F(SigninTextsTest, LoginFailuresHaveOneTextPerKnownCode) {
   EXPECT_EQ(LoginFailureText(-1), L"Cannot reach the server");
   EXPECT_EQ(LoginFailureText(8000), L"Wrong user name or password");
-  EXPECT_EQ(LoginFailureText(8001), L"Sign-in failed (code:8001)");
   EXPECT_EQ(LoginFailureText(8003), L"The store is in use");
   EXPECT_EQ(LoginFailureText(8004), L"The store cannot be written");
+  EXPECT_EQ(LoginFailureText(8001), L"This account has left the team (code:8001)");
   EXPECT_EQ(LoginFailureText(202), L"Sign-in failed (code:202)");
   // Only the whole 64-bit value -1 means "unreachable".
   EXPECT_EQ(LoginFailureText(0xFFFFFFFFLL), L"Sign-in failed (code:4294967295)");
   EXPECT_EQ(LoginFailureText(-2), L"Sign-in failed (code:-2)");
 }
 
-TEST_F(SigninTextsTest, InitialPasswordFailuresUseTheirFixedTexts) {
+TEST_F(SigninTextsTest, InitialPasswordFailuresUseTheirOwnTexts) {
   EXPECT_EQ(InitPasswordFailureText(-1), L"链接到服务器失败");
   EXPECT_EQ(InitPasswordFailureText(8002), L"初始化密码失败 (code:8002)");
   EXPECT_EQ(InitPasswordFailureText(0xFFFFFFFFLL), L"初始化密码失败 (code:4294967295)");

@@ -3,6 +3,7 @@
 #include <tinyxml2.h>
 
 #include <cstdio>
+#include <cwchar>
 
 #include "app/text/TextHelpers.h"
 #include "quennet/EventLog.h"
@@ -56,6 +57,13 @@ std::string LookupText(const std::string& key) {
 }
 
 std::wstring LocalizedText(const std::string& key) { return Utf8ToWide(LookupText(key)); }
+
+std::wstring LocalizedText(const std::string& key, const std::wstring& filler) {
+  std::wstring text = LocalizedText(key);
+  const size_t slot = text.find(kFillerSlot);
+  if (slot != std::wstring::npos) text.replace(slot, wcslen(kFillerSlot), filler);
+  return text;
+}
 
 settings::Language SystemLanguage(unsigned short ui_language) {
   switch (ui_language) {

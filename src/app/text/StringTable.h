@@ -18,6 +18,10 @@ void LoadLanguageFile(const std::string& path, std::map<std::string, std::string
 std::string LookupText(const std::string& key);
 // The text of the key as wide text, for controls and message boxes.
 std::wstring LocalizedText(const std::string& key);
+// The same with the filler in the text's first "{0}": each language puts the
+// filler (a count, say) where its word order wants it.
+inline constexpr wchar_t kFillerSlot[] = L"{0}";
+std::wstring LocalizedText(const std::string& key, const std::wstring& filler);
 
 // The language that following the system's interface language gives:
 // simplified Chinese for the PRC, traditional Chinese for Taiwan, English for

@@ -1,5 +1,6 @@
 #include "dialogs/calls/GroupTelephoneCallingWnd.h"
 
+#include "app/text/StringTable.h"
 #include "app/text/TextHelpers.h"
 #include "app/ui/SkinControls.h"
 #include "app/ui/WindowConventions.h"
@@ -39,7 +40,7 @@ void GroupTelephoneCallingWnd::InitWindow() {
   }
   // The count includes the signed-in user, and a uid given twice counts twice.
   if (CControlUI* line = FindSkinControl(m_PaintManager, L"calling_name")) {
-    line->SetText((L"正在与" + std::to_wstring(m_calleeUids.size()) + L"人通话中").c_str());
+    line->SetText(LocalizedText("GroupCallingCount", std::to_wstring(m_calleeUids.size())).c_str());
   }
   mireloom::CallManager::DefaultManager()->MakeGroupCall(
       m_calleeUids, {}, m_call.OnUiThread([this](bool ok, const std::string& error, std::string callId) {

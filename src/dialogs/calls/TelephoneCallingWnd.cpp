@@ -14,7 +14,6 @@ using namespace DuiLib;
 namespace {
 
 constexpr int kAvatarSize = 160;
-constexpr wchar_t kRobotText[] = L"不能与机器人进行通话";
 
 }  // namespace
 
@@ -52,7 +51,7 @@ void TelephoneCallingWnd::PlaceCall(const mireloom::User& callee) {
 }
 
 void TelephoneCallingWnd::ShowWhyNoCall(const mireloom::User* callee) {
-  SetCallingLine(callee && callee->IsBot() ? std::wstring(kRobotText) : LocalizedText("NotBoundPhoneTip"));
+  SetCallingLine(callee && callee->IsBot() ? LocalizedText("CallRobotTip") : LocalizedText("NotBoundPhoneTip"));
   ShowCalleeAvatar(callee);
   if (CControlUI* hangUp = FindSkinControl(m_PaintManager, L"delete_calling_btn")) hangUp->SetVisible(false);
 }

@@ -74,7 +74,7 @@ void JoinChannelWnd::InitWindow() {
   LoadChannels();
   FilterChannels({});
   m_searchBox = FindSkinControl<CEditUI>(m_PaintManager, L"search", L"Edit");
-  ApplyTexts(m_PaintManager, {{L"search", "AddMembersWndSearchTip", TextTarget::TipValue}});
+  ApplyTexts(m_PaintManager, {{L"search", "JoinGroupWndSearchTip", TextTarget::TipValue}});
   m_resultList = FindSkinControl<CListUI>(m_PaintManager, L"result_list", L"List");
   FillChannelList();
 }
@@ -140,7 +140,7 @@ bool JoinChannelWnd::ChannelIdFromControlName(const std::wstring& name, std::str
 }
 
 void JoinChannelWnd::Notify(TNotifyUI& msg) {
-  if (std::string keyword; SearchKeywordOf(msg, m_searchBox, LocalizedText("AddMembersWndSearchTip"), &keyword)) {
+  if (std::string keyword; SearchKeywordOf(msg, m_searchBox, LocalizedText("JoinGroupWndSearchTip"), &keyword)) {
     FilterChannels(keyword);
     FillChannelList();
   } else if (msg.sType == L"itemclick" && msg.pSender && m_resultList &&

@@ -43,7 +43,7 @@ void FileDetailsWnd::ShowEntityDetails(std::unique_ptr<mireloom::Entity> entity)
     m_fileNameLabel->SetToolTip(title.c_str());
   }
   if (m_createTimeLabel) {
-    m_createTimeLabel->SetText(files::FileTimeText(entity->created_at()).c_str());
+    m_createTimeLabel->SetText(files::FileDetailTimeText(entity->created_at()).c_str());
   }
   const std::string sizeText = FormatFileSize(entity->file_size());
   switch (entity->entity_type()) {

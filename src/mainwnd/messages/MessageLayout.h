@@ -22,9 +22,9 @@ constexpr int64_t kNewestTimestamp = 2147483647;
 constexpr int kTextWidth = 570;
 constexpr int kTextAvailableHeight = 9999;
 
-// The fixed texts of the view.
-constexpr wchar_t kLoadMoreText[] = L"查看更多消息";
-constexpr wchar_t kUnsupportedText[] = L"[请在Web上或者手机上查看此消息]";
+// The text keys of the view's own texts.
+constexpr char kLoadMoreKey[] = "LoadMoreMessages";
+constexpr char kUnsupportedKey[] = "UnsupportedMessage";
 
 // The builder of each content type.
 enum class MessageBuilder { kText, kNotice, kImage, kFile, kSnippet, kMail, kComment, kAttachment, kUnsupported };

@@ -11,6 +11,7 @@
 
 #include "app/storage/UserFolders.h"
 #include "app/text/MessageTimes.h"
+#include "app/text/StringTable.h"
 #include "app/ui/MemberAvatar.h"
 #include "mainwnd/MainWndMessages.h"
 #include "mainwnd/messages/MessageControls.h"
@@ -58,14 +59,13 @@ constexpr DWORD kLoadMoreColor = 0xFF4BBCB7;
 constexpr int kLoadMoreWidth = 40;
 constexpr int kLoadMoreHeight = 20;
 constexpr DWORD kSeparatorColor = 0xFFB2B2B2;
-constexpr int kSeparatorWidth = 400;
 constexpr int kSeparatorHeight = 20;
 
 void AddLoadMoreButton(CListUI* view) {
   auto* button = new CButtonUI;
   view->Add(button);
   button->SetName(L"load_more");
-  button->SetText(messageview::kLoadMoreText);
+  button->SetText(LocalizedText(messageview::kLoadMoreKey).c_str());
   button->SetTextColor(kLoadMoreColor);
   button->SetFixedHeight(kLoadMoreHeight);
   // At least 40 wide, and as wide as its text in the view's font: 40 alone
@@ -149,7 +149,8 @@ void CMessageView::AddDaySeparator(int64_t timestamp) {
   auto* separator = new CButtonUI;
   separator->SetAttribute(L"align", L"center");
   separator->SetFixedHeight(kSeparatorHeight);
-  separator->SetFixedWidth(kSeparatorWidth);
+  // No width of its own: it spans the view, so its centred text sits in the
+  // middle of the view at every width.
   separator->SetShowHtml(true);
   separator->SetText(messageview::DaySeparatorText(timestamp).c_str());
   separator->SetTextColor(kSeparatorColor);

@@ -6,6 +6,7 @@
 #include "mainwnd/messages/MessageView.h"
 
 #include "app/text/MessageMarkup.h"
+#include "app/text/StringTable.h"
 #include "app/text/TextHelpers.h"
 #include "app/ui/CachedImage.h"
 #include "mainwnd/MainWndMessages.h"
@@ -85,7 +86,7 @@ void CMessageView::AddUnsupportedMessage(const mireloom::Message& message) {
   CListContainerElementUI* item = nullptr;
   CVerticalLayoutUI* column = AppendMessageItem(message, &item);
   if (!column) return;
-  FollowText(item, AddText(column, kLinkFont, messageview::kUnsupportedText, kTextPadding, /*markup=*/false));
+  FollowText(item, AddText(column, kLinkFont, LocalizedText(messageview::kUnsupportedKey).c_str(), kTextPadding, /*markup=*/false));
 }
 
 void CMessageView::AddImageMessage(const mireloom::Message& message) {

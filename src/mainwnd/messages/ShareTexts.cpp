@@ -64,7 +64,7 @@ std::string CommentFileAddress(const std::string& path, const std::string& exten
 
 std::wstring CommentText(const std::string& file_address, const std::string& file_name,
                          const std::wstring& body_markup) {
-  return L"评论了: " + MakeLinkMarkup(file_address, file_name, kLinkAddress) + L"\n" + body_markup;
+  return EscapeText(LocalizedText("CommentedOn")) + L" " + MakeLinkMarkup(file_address, file_name, kLinkAddress) + L"\n" + body_markup;
 }
 
 std::wstring ServiceShareTitle(const std::string& public_url) {
@@ -76,7 +76,7 @@ std::wstring ServiceShareTitle(const std::string& public_url) {
   return wholeAddress ? MakeLinkMarkup(public_url, public_url, kLinkAddress) : EscapeText(Utf8ToWide(bracketed));
 }
 
-std::wstring MailHeading() { return FormatMessageText("新邮件通知"); }
+std::wstring MailHeading() { return FormatMessageText(LookupText("MailHeading")); }
 
 std::string MailAddress(const std::string& team_subdomain, const std::string& entity_id) {
   return "https://" + TeamHost(team_subdomain) + "/files/" + entity_id;
@@ -85,7 +85,8 @@ std::string MailAddress(const std::string& team_subdomain, const std::string& en
 std::wstring MailBody(const std::string& mail_address, const std::string& subject, const std::string& from) {
   // A link without a text shows its address, as the formatter's would.
   const std::string shown = subject.empty() ? mail_address : subject;
-  return L"标题：" + MakeLinkMarkup(mail_address, shown, kLinkAddress) + L"\n来自：" + EscapeText(Utf8ToWide(from));
+  return EscapeText(LocalizedText("MailSubject")) + MakeLinkMarkup(mail_address, shown, kLinkAddress) + L"\n" +
+         EscapeText(LocalizedText("MailFrom") + Utf8ToWide(from));
 }
 
 }  // namespace messageview

@@ -14,6 +14,7 @@
 #include "app/storage/CacheNames.h"
 #include "app/storage/UserFolders.h"
 #include "app/text/MessageMarkup.h"
+#include "app/text/StringTable.h"
 #include "app/text/TextHelpers.h"
 #include "app/ui/PlatformSeam.h"
 #include "files/BackgroundUploads.h"
@@ -112,7 +113,10 @@ void MainWnd::OnUploadButtonClicked(TNotifyUI&, const std::wstring&) {
   OPENFILENAMEW dialog = {};
   dialog.lStructSize = sizeof dialog;
   dialog.hwndOwner = GetHWND();
-  dialog.lpstrFilter = L"所有文件\0*.*\0";
+  // The filter is pairs of texts, each ending in a terminator, and an empty one.
+  std::wstring filter = LocalizedText("UploadAllFilesFilter");
+  filter.append(1, L'\0').append(L"*.*").append(2, L'\0');
+  dialog.lpstrFilter = filter.c_str();
   dialog.nFilterIndex = 1;
   dialog.lpstrFile = path;
   dialog.nMaxFile = MAX_PATH;

@@ -132,7 +132,9 @@ std::string MainWnd::ChannelIdOf(const std::string& channelId) const { return m_
 Placement MainWnd::SideCard() const {
   RECT window = {};
   GetWindowRect(GetHWND(), &window);
-  return SideCardPlacement(window, m_PaintManager.GetDpi());
+  // The message view starts right under the header and its rule.
+  CControlUI* view = m_PaintManager.FindControl(L"chat_display");
+  return SideCardPlacement(window, view ? view->GetPos().top : 0, m_PaintManager.GetDpi());
 }
 
 void MainWnd::AddMenuButtonRows(CNotifyTable& table) {

@@ -12,12 +12,14 @@ constexpr int kEmojiPickerHeight = 236;
 
 }  // namespace
 
-Placement SideCardPlacement(const RECT& mainWindow, UINT dpi) {
-  const int margin = MulDiv(kSideCardTopMargin, static_cast<int>(dpi), 96);
+Placement SideCardPlacement(const RECT& mainWindow, int headerBottom, UINT dpi) {
+  const int windowHeight = mainWindow.bottom - mainWindow.top;
+  const bool known = headerBottom > 0 && headerBottom < windowHeight;
+  const int top = known ? headerBottom : MulDiv(kSideCardTopMargin, static_cast<int>(dpi), 96);
   Placement placement;
   placement.x = mainWindow.right - MulDiv(kSideCardWidth, static_cast<int>(dpi), 96);
-  placement.y = mainWindow.top + margin;
-  placement.height = (mainWindow.bottom - mainWindow.top) - margin;
+  placement.y = mainWindow.top + top;
+  placement.height = windowHeight - top;
   return placement;
 }
 

@@ -22,9 +22,6 @@ constexpr UINT kBalloonTimeoutMs = 5000;
 constexpr UINT kFlashCount = 3;
 constexpr DWORD kFlashIntervalMs = 400;
 constexpr unsigned int kReconnectRetrySeconds = 30;
-constexpr wchar_t kConnectionLostTitle[] = L"与服务器连接中断";
-constexpr wchar_t kReconnectingText[] = L"与服务器连接中断，Corvanel正在尝试重新连接";
-constexpr wchar_t kConnectionFailedText[] = L"连接失败";
 constexpr wchar_t kOnlineTip[] = L"Corvanel";
 
 template <size_t N>
@@ -96,7 +93,8 @@ void CTrayAttention::ShowBalloon(const std::wstring& title, const std::wstring& 
 void CTrayAttention::ApplyConnectionState(int state) {
   if (state != mireloom::kInterrupted && state != mireloom::kConnectionFailed) return;
   SetIcon(m_greyIcon.get());
-  ShowBalloon(kConnectionLostTitle, state == mireloom::kInterrupted ? kReconnectingText : kConnectionFailedText);
+  ShowBalloon(LocalizedText("ConnectionLostTitle"),
+              LocalizedText(state == mireloom::kInterrupted ? "ReconnectingTip" : "ConnectionFailedTip"));
   // The next check that finds the network up reconnects and restores the icon.
   NetworkOnline = false;
 }
