@@ -1,7 +1,8 @@
 #pragma once
 
-// The text of a snippet shared in a conversation, in a read-only rich edit
-// with a menu that copies the selection. The main window opens it through
+// The text of a snippet shared in a conversation under its name, in a
+// read-only rich edit in a fixed-width face, with a menu that copies the
+// selection. The main window opens it through
 // the window manager with the snippet's entity id.
 
 #include <memory>
@@ -33,13 +34,15 @@ class ViewSnippetWnd final : public DuiLib::WindowImplBase {
 
  private:
   void FetchEntity();
-  // The entity's text becomes the rich edit's; null leaves the edit as it is.
+  // The entity's name becomes the title and its text the rich edit's; null
+  // leaves both as they are.
   void ShowSnippet(std::unique_ptr<mireloom::Entity> entity);
 
   CWndShadow m_shadow;
   std::string m_entityId;
   CCopyMenu m_copyMenu;
   DuiLib::CRichEditUI* m_richEdit = nullptr;
+  DuiLib::CLabelUI* m_title = nullptr;
   // Last: completions still queued for this window are dropped once it goes.
   CLifetimeGuard m_guard;
 };

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "app/text/TextHelpers.h"
 #include "duilib/testing.h"
 #include "files/FilesMessages.h"
 #include "FilesWindowTest.h"
@@ -83,11 +84,13 @@ TEST_F(FileDetailsWndTest, APictureWithItsCommentsAndAMemberWhoLeft) {
   });
 }
 
+// A comment longer than the panel is wide wraps, and its row grows to hold it.
 TEST_F(FileDetailsWndTest, APostIsReadBackAndItsRowShowsTheTextThatWasPosted) {
+  const std::wstring posted = L"看起来不错 {ok} <b> but the legend of the second chart still overlaps its axis labels";
   mt::Script("CommentManager::PostComment").Hold();
   OpenDetails("ent-img-wide", [&](HWND window) {
     ASSERT_TRUE(WaitForEntity(window));
-    TypeComment(window, L"看起来不错 {ok} <b>");
+    TypeComment(window, posted.c_str());
     ASSERT_TRUE(Testing::Click(window, L"send_comment_btn"));
     const int post = mt::WaitForHeld("CommentManager::PostComment");
     ASSERT_NE(post, 0);
@@ -95,15 +98,22 @@ TEST_F(FileDetailsWndTest, APostIsReadBackAndItsRowShowsTheTextThatWasPosted) {
     TypeComment(window, L"next");  // typed while the post is on its way
     ASSERT_TRUE(mt::Release(post));
     ASSERT_TRUE(WaitFor([&] { return Comments(window)->GetCount() == 4; }));
-    EXPECT_EQ(RowText(window, 3, 2), L"看起来不错 {ok} <b>");
+    EXPECT_EQ(RowText(window, 3, 2), posted);
     EXPECT_EQ(RowText(window, 3, 1).substr(0, 5), L"周一鸣  ");
     EXPECT_EQ(TextOf(window, L"comment_edit"), L"next");
     EXPECT_EQ(TextOf(window, L"comment_number_label"), L"4");
+    ASSERT_TRUE(WaitFor([&] { return RowPart(window, 3, 2)->GetPos().right > 0; }));
+    const RECT row = Comments(window)->GetItemAt(3)->GetPos();
+    const RECT text = RowPart(window, 3, 2)->GetPos();
+    const int lineHeight = RowPart(window, 0, 2)->GetPos().bottom - RowPart(window, 0, 2)->GetPos().top;
+    EXPECT_GE(text.bottom - text.top, 2 * lineHeight) << "the long comment wraps";
+    EXPECT_LE(text.bottom, row.bottom) << "and its row holds it";
+    EXPECT_LE(text.right, Comments(window)->GetPos().right);
     Screenshot(window, L"file_details_posted");
   });
   const auto comments = mt::ServiceComments("ent-img-wide");
   ASSERT_EQ(comments.size(), 4u);
-  EXPECT_EQ(comments.back().content, "看起来不错 {ok} <b>");
+  EXPECT_EQ(comments.back().content, WideToUtf8(posted));
   EXPECT_EQ(comments.back().creator_uid, "usr-zhou");
 }
 

@@ -30,6 +30,15 @@ TEST_F(ViewSnippetWndTest, ShowsTheSnippetAndCopiesTheSelection) {
     ASSERT_TRUE(WaitFor([&] { return !Text(window)->GetText().IsEmpty(); }));
     EXPECT_EQ(std::wstring(Text(window)->GetText().GetData()),
               L"#include <cstdio>\n\nint main() {\n  std::printf(\"hello %d\\n\", 42);\n  return 0;\n}\n");
+    EXPECT_EQ(TextOf(window, L"snippet_title"), L"main.cpp");
+    // Code keeps its columns only in a fixed-width face.
+    const HDC dc = GetDC(window);
+    const HGDIOBJ old = SelectObject(dc, Testing::ManagerOf(window)->GetFont(Text(window)->GetFont()));
+    TEXTMETRICW metrics = {};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(window, dc);
+    EXPECT_EQ(metrics.tmPitchAndFamily & TMPF_FIXED_PITCH, 0) << "the flag is set for a proportional face";
     Screenshot(window, L"snippet_viewer");
     SetClipboard(window, L"before");
     ASSERT_TRUE(Testing::Click(window, L"snippet_richedit"));

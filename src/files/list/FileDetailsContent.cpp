@@ -1,6 +1,8 @@
 // What the file details show once the entity has arrived: the file's
 // particulars, its preview by kind, and its comments.
 
+#include <algorithm>
+
 #include "app/text/ServiceConstants.h"
 #include "app/text/StringTable.h"
 #include "app/text/TextHelpers.h"
@@ -24,6 +26,15 @@ using namespace DuiLib;
 namespace {
 
 constexpr char kSizeGap[] = "    ";
+// A comment row: the avatar's column, the gap before the texts, the heading's
+// top gap and the room below the text; a row is never lower than the avatar's.
+constexpr int kAvatarColumn = 42;
+constexpr int kTextGap = 8;
+constexpr int kHeadingTop = 4;
+constexpr int kRowBottom = 6;
+constexpr int kLowestRow = 45;
+// Far beyond any comment, and far from overflowing the list's sums.
+constexpr int kTallestRow = 1 << 20;
 
 std::unique_ptr<mireloom::User> CachedUser(const std::string& uid) {
   return mireloom::UserManager::DefaultManager()->FetchUserFromCacheByUid(uid);
@@ -148,7 +159,6 @@ void FileDetailsWnd::AppendCommentRow(const mireloom::Comment& comment) {
 void FileDetailsWnd::AppendRow(const std::string& avatarKey, const std::wstring& heading, CLabelUI* text,
                                bool roundAvatar) {
   auto* row = new CListContainerElementUI;
-  row->ApplyAttributeList(L"height=\"45\"");
   auto* layout = new CHorizontalLayoutUI;
   row->Add(layout);
   auto* avatar = new CButtonUI;
@@ -167,8 +177,19 @@ void FileDetailsWnd::AppendRow(const std::string& avatarKey, const std::wstring&
   column->Add(headingLabel);
   text->SetTextColor(0xFF2D3E50);
   text->SetFont(1);
-  text->SetPadding({8, 0, 0, 0});
+  text->SetPadding({kTextGap, 0, 0, 0});
+  // A long comment wraps, and its row grows to hold it.
+  text->SetTextStyle(DT_WORDBREAK | DT_LEFT | DT_TOP);
+  text->SetTextPadding({0, 0, kTextGap, 0});
+  text->SetMaxHeight(kTallestRow);
   column->Add(text);
+  row->SetMaxHeight(kTallestRow);
+  row->SetHeightRule([headingLabel, text](int width) {
+    const int textWidth = std::max(0, width - kAvatarColumn - kTextGap);
+    const int height = kHeadingTop + headingLabel->EstimateSize({textWidth, 0}).cy +
+                       text->EstimateSize({textWidth, 0}).cy + kRowBottom;
+    return std::max(kLowestRow, height);
+  });
   ShowMemberAvatar(GetHWND(), WM_FILE_AVATAR_DOWNLOADED, avatar, MemberPictureNamed(avatarKey));
   if (m_commentList) {
     m_commentList->Add(row);

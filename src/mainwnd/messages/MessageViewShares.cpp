@@ -86,7 +86,8 @@ void CMessageView::AddUnsupportedMessage(const mireloom::Message& message) {
   CListContainerElementUI* item = nullptr;
   CVerticalLayoutUI* column = AppendMessageItem(message, &item);
   if (!column) return;
-  FollowText(item, AddText(column, kLinkFont, LocalizedText(messageview::kUnsupportedKey).c_str(), kTextPadding, /*markup=*/false));
+  FollowText(item, AddText(column, kMessageFont, LocalizedText(messageview::kUnsupportedKey).c_str(), kTextPadding,
+                           /*markup=*/false));
 }
 
 void CMessageView::AddImageMessage(const mireloom::Message& message) {
@@ -147,7 +148,7 @@ void CMessageView::AddFileMessage(const mireloom::Message& message) {
   CVerticalLayoutUI* column = AppendMessageItem(message, &item);
   if (!column) return;
   const std::string download = messageview::ShareDownloadAddress(entity.entity_id(), CurrentTeamId());
-  CTextUI* title = AddText(column, kLinkFont, messageview::ShareTitle(download, message.content()), kTextPadding);
+  CTextUI* title = AddText(column, kMessageFont, messageview::ShareTitle(download, message.content()), kTextPadding);
   title->SetTextColor(kShareTitleColor);
   // The title's link and the icon both open the file's details.
   const std::wstring name = messageview::FileItemNameFor(entity.entity_id());
@@ -163,7 +164,7 @@ void CMessageView::AddSnippetMessage(const mireloom::Message& message) {
   CVerticalLayoutUI* column = AppendMessageItem(message, &item);
   if (!column) return;
   const std::string download = messageview::ShareDownloadAddress(entity.entity_id(), CurrentTeamId());
-  CTextUI* title = AddText(column, kLinkFont, messageview::ShareTitle(download, message.content()), kTextPadding);
+  CTextUI* title = AddText(column, kMessageFont, messageview::ShareTitle(download, message.content()), kTextPadding);
   title->SetTextColor(kShareTitleColor);
   title->SetName(messageview::SnippetItemNameFor(entity.entity_id()).c_str());
   AddFileIcon(column, messageview::kSnippetFileIcon, kSnippetIconPadding);
@@ -181,7 +182,7 @@ void CMessageView::AddCommentMessage(const mireloom::Message& message) {
       messageview::CommentText(messageview::CommentFileAddress(entity.path(), entity.file_extension()),
                                entity.title(),
                                messageview::FormatMessageText(message.content()));
-  FollowText(item, AddText(column, kLinkFont, text, kTextPadding));
+  FollowText(item, AddText(column, kMessageFont, text, kTextPadding));
 }
 
 void CMessageView::AddMailMessage(const mireloom::Message& message) {

@@ -7,6 +7,7 @@
 #include "app/text/StringTable.h"
 #include "app/text/TextHelpers.h"
 #include "app/ui/PlatformSeam.h"
+#include "app/ui/SkinControls.h"
 #include "mainwnd/contacts/ContactsPanel.h"
 #include "mainwnd/MainWnd.h"
 #include "mainwnd/MainWndMessages.h"
@@ -27,6 +28,10 @@ using namespace DuiLib;
 namespace {
 
 void IgnoreResult(bool, const std::string&) {}
+
+// The lock before a private channel's name, centred on the header's line.
+constexpr wchar_t kLockedTitleImage[] = L"file='main/lock.png' dest='0,18,20,38'";
+constexpr int kLockedTitleIndent = 24;
 
 }  // namespace
 
@@ -176,10 +181,13 @@ void MainWnd::RestoreDraft(const std::string& id) { m_chat->PutDraft(m_sessionLi
 
 void MainWnd::SetChatTitle(SessionType type, const std::string& id) {
   std::wstring title;
+  bool locked = false;
   if (type == kSessionChannel) {
     const auto channel = mireloom::ChannelManager::DefaultManager()->FetchChannelFromCacheByChannelId(id);
     if (!channel) return;
-    title = L"#" + Utf8ToWide(channel->channel_name());
+    // A private channel bears the lock the session list shows for it, not "#".
+    locked = channel->visibility() == mireloom::Channel::kPrivate;
+    title = (locked ? L"" : L"#") + Utf8ToWide(channel->channel_name());
   } else if (type == kSessionIm) {
     const auto im = mireloom::IMManager::DefaultManager()->FetchImFromCacheByImId(id);
     const auto partner = im ? mireloom::UserManager::DefaultManager()->FetchUserFromCacheByUid(im->to_uid()) : nullptr;
@@ -188,10 +196,12 @@ void MainWnd::SetChatTitle(SessionType type, const std::string& id) {
   } else {
     return;
   }
-  CControlUI* label = m_PaintManager.FindControl(L"title_label");
+  auto* label = FindSkinControl<CLabelUI>(m_PaintManager, L"title_label", L"Label");
   if (!label) return;
   label->SetText(title.c_str());
-  label->SetFixedWidth(GetTextWidth(title));
+  label->SetBkImage(locked ? kLockedTitleImage : L"");
+  label->SetTextPadding({locked ? kLockedTitleIndent : 0, 0, 0, 0});
+  label->SetFixedWidth(GetTextWidth(title) + (locked ? kLockedTitleIndent : 0));
 }
 
 void MainWnd::CloseIm(const std::string& id) {
