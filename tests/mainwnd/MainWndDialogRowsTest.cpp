@@ -122,7 +122,7 @@ TEST_F(MainWndDialogRowsTest, TheChannelRowsOpenJoinAndCreateAndWhatTheyMakeIsSe
         choice->SelectItem(1, false);
         ASSERT_TRUE(Testing::Click(create, L"save_btn"));
       })
-      .WaitFor("the new channel selected", [] { return Text(L"title_label") == L"#发布计划"; })
+      .WaitFor("the new private channel selected", [] { return Text(L"title_label") == L"发布计划"; })
       .Do("check and close", [] {
         const std::wstring item = SelectedItem();
         ASSERT_EQ(item.rfind(L"channelItem_", 0), 0u);

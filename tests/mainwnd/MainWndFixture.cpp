@@ -6,10 +6,12 @@
 #include "app/storage/Settings.h"
 #include "app/storage/UserFolders.h"
 #include "app/text/StringTable.h"
+#include "app/text/TextHelpers.h"
 #include "app/ui/UiThread.h"
 #include "duilib/testing.h"
 #include "mainwnd/shell/MainWndOpener.h"
 #include "mainwnd/shell/TrayAttention.h"
+#include "mireloom/ChannelManager.h"
 #include "quennet/FileUtils.h"
 #include "signin/SessionStart.h"
 #include "support/TempFolder.h"
@@ -84,7 +86,12 @@ std::vector<std::wstring> MainWindowTest::SessionItemNames() {
 
 std::wstring MainWindowTest::TitleOf(const std::wstring& itemName) {
   const std::wstring name = Text((itemName + L"_name_label_id").c_str());
-  return itemName.rfind(L"channelItem_", 0) == 0 ? L"#" + name : name;
+  const std::wstring prefix = L"channelItem_";
+  if (itemName.rfind(prefix, 0) != 0) return name;
+  // A private channel's title bears a lock instead of "#".
+  const auto channel = mireloom::ChannelManager::DefaultManager()->FetchChannelFromCacheByChannelId(
+      WideToUtf8(itemName.substr(prefix.size())));
+  return channel && channel->visibility() == mireloom::Channel::kPrivate ? name : L"#" + name;
 }
 
 StepRunner& MainWindowTest::WaitForFilledList(StepRunner& script) {

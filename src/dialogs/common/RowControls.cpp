@@ -13,6 +13,8 @@ namespace {
 
 constexpr int kIconSize = 16;
 constexpr int kRowFont = 0;
+// A member's or channel's name, above its detail line, in every dialog's rows.
+constexpr int kNameFont = 1;
 constexpr DWORD kFrameColor = 0xFFBAB8B9;
 constexpr DWORD kFrameBackground = 0xFFFFFFFF;
 // Keyboard users see where the focus is.
@@ -66,8 +68,8 @@ CVerticalLayoutUI* NewUserNameBox(const mireloom::User& user) {
   auto* names = new CVerticalLayoutUI;
   names->SetFixedHeight(40);
   names->SetPadding({10, 6, 0, 0});
-  names->Add(NewRowLabel(Utf8ToWide(user.display_name()), 0xFF000000, kRowFont));
-  CLabelUI* userName = NewRowLabel(L"@" + Utf8ToWide(user.username()), 0xFF627180, kRowFont);
+  names->Add(NewRowLabel(Utf8ToWide(user.display_name()), kNameColor, kNameFont));
+  CLabelUI* userName = NewRowLabel(L"@" + Utf8ToWide(user.username()), kDetailColor, kRowFont);
   userName->SetPadding({0, -5, 0, 0});
   names->Add(userName);
   return names;
@@ -125,7 +127,7 @@ void FrameRowButton(CButtonUI& button) {
 CVerticalLayoutUI* NewTwoLineTexts(const std::wstring& name, const std::wstring& detail, int height) {
   auto* texts = new CVerticalLayoutUI;
   texts->SetFixedHeight(height);
-  CLabelUI* nameLabel = NewRowLabel(name, kNameColor, 1);
+  CLabelUI* nameLabel = NewRowLabel(name, kNameColor, kNameFont);
   nameLabel->SetTextPadding({10, 6, 0, 0});
   CLabelUI* detailLabel = NewRowLabel(detail, kDetailColor, 0);
   detailLabel->SetTextPadding({10, 3, 0, 0});

@@ -104,6 +104,7 @@ CContactsPanel::ContactLists CContactsPanel::ListsHolding(const std::string& id)
 }
 
 void CContactsPanel::ShowCardHead(const mireloom::User& user) {
+  SetControlVisible(L"contacts_hint_layout", false);
   SetControlVisible(L"group_members_v_layout", false);
   SetControlVisible(L"member_details_v_layout", true);
   CButtonUI* sendMessage = FindButton(L"contacts_send_message");
@@ -172,6 +173,7 @@ void CContactsPanel::ShowRobotDetails(const std::string& id) {
 }
 
 void CContactsPanel::ShowChannelMembers(const std::string& id) {
+  SetControlVisible(L"contacts_hint_layout", false);
   SetControlVisible(L"member_details_v_layout", false);
   CControlUI* control = m_paintManager.FindControl(L"group_members_tile_layout");
   auto* tiles = control ? static_cast<CContainerUI*>(control->GetInterface(L"Container")) : nullptr;

@@ -16,7 +16,8 @@ constexpr int kEmojiSide = 20;
 constexpr SIZE kEmojiRound = {3, 3};
 constexpr RECT kEmojiPadding = {14, 1, 0, 0};
 constexpr int kQuoteBarWidth = 2;
-constexpr RECT kQuoteBarPadding = {0, 5, 0, 0};
+// The bar stands on the text column's edge, as a card's does.
+constexpr RECT kQuoteBarPadding = {14, 5, 0, 0};
 constexpr RECT kQuotedTextPadding = {10, 3, 0, 0};
 
 CControlUI* AddEmojiPicture(CContainerUI* row, const std::wstring& imageName) {
@@ -115,7 +116,8 @@ QuotedText AddQuotedText(CContainerUI* parent, DWORD barColor, const std::wstrin
 }
 
 int FitQuotedText(const QuotedText& quote, int columnWidth) {
-  const int height = quote.text ? EstimatedHeight(quote.text, columnWidth - kQuoteBarWidth) : 0;
+  const int barWidth = kQuoteBarPadding.left + kQuoteBarWidth;
+  const int height = quote.text ? EstimatedHeight(quote.text, columnWidth - barWidth) : 0;
   quote.bar->SetFixedHeight(height);
   return height;
 }

@@ -19,7 +19,8 @@ using namespace messagecontrols;
 
 namespace {
 
-constexpr RECT kShareTitlePadding = {5, 3, 0, 0};
+// The address starts on the text column, as every text of a message does.
+constexpr RECT kShareTitlePadding = {14, 3, 0, 0};
 constexpr DWORD kShareBarColor = 0xFFFDF0C3;
 
 // The plain text, selectable; a hidden copy measures it. Returns the copy.

@@ -151,7 +151,9 @@ void MainWnd::ApplyWindowTexts() {
                               {L"calendar_btn", "CalendarTips", TextTarget::ToolTip},
                               {L"netdisc_btn", "DriveTips", TextTarget::ToolTip},
                               {L"applications_btn", "ReportTips", TextTarget::ToolTip},
-                              {L"search", "SearchTips", TextTarget::TipValue}});
+                              {L"search", "SearchTips", TextTarget::TipValue},
+                              {L"chat_input", "ChatInputTip", TextTarget::TipValue},
+                              {L"contacts_hint", "ContactsHint"}});
 }
 
 void MainWnd::InitHeader() { ShowMessagesHeader(); }
