@@ -156,14 +156,12 @@ std::vector<std::pair<std::string, bool>> LiteralsOfTheProgram() {
   return all;
 }
 
+// A capital, then a small letter, then letters and digits ("CloseTips").
 bool IsKeyShaped(const std::string& text) {
-  if (text.size() < 2 || text[0] < 'A' || text[0] > 'Z') return false;
-  bool lower = false;
-  for (const char c : text) {
-    if (!isalnum(static_cast<unsigned char>(c))) return false;
-    lower = lower || islower(static_cast<unsigned char>(c));
+  if (text.size() < 2 || !isupper(static_cast<unsigned char>(text[0])) || !islower(static_cast<unsigned char>(text[1]))) {
+    return false;
   }
-  return lower;
+  return std::all_of(text.begin(), text.end(), [](char c) { return isalnum(static_cast<unsigned char>(c)) != 0; });
 }
 
 // Code points of UTF-8 text (lead bytes only decide the length: the files
