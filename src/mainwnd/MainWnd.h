@@ -70,7 +70,6 @@
 #include "browser/PageCookieSet.h"
 #include "duilib/UIlib.h"
 #include "mainwnd/messages/ChatAreaEvents.h"
-#include "mainwnd/sessions/SessionEntry.h"
 #include "mireloom/Channel.h"
 #include "mireloom/Handlers.h"
 #include "mireloom/IM.h"
@@ -95,6 +94,10 @@ class CNotifyTable;
 class CSessionList;
 class CTrayAttention;
 struct ClickedLink;
+// The session list's records (sessions/SessionEntry.h).
+enum SessionType : int;
+class SessionEntry;
+struct SessionKey;
 
 class MainWnd final : public DuiLib::WindowImplBase,
                       public CConversationHost,
