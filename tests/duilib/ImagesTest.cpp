@@ -267,7 +267,7 @@ TEST_F(ImagesTest, BothDecodersRefuseAPictureAboveThePixelBudget) {
     const std::string bytes = test_support::BlankPngBytes(c.width, c.height);
     EXPECT_LT(bytes.size(), 512u * 1024) << "a small file";
     SIZE size = {};
-    ASSERT_TRUE(detail::ReadSizeWithStb(bytes, &size));
+    ASSERT_TRUE(detail::ReadHeaderSize(bytes, &size));
     EXPECT_EQ(size.cx, c.width);
     EXPECT_EQ(size.cy, c.height);
     const auto stb = detail::DecodeWithStb(bytes);
@@ -290,10 +290,45 @@ TEST_F(ImagesTest, AGifFrameLargerThanItsScreenIsNotDecoded) {
       "\x02\x02\x4C\x01\x00\x3B";
   const std::string bytes(kGif, sizeof kGif - 1);
   SIZE size = {};
-  ASSERT_TRUE(detail::ReadSizeWithStb(bytes, &size));
+  ASSERT_TRUE(detail::ReadHeaderSize(bytes, &size));
   EXPECT_EQ(size.cx, 24000);
   EXPECT_EQ(size.cy, 24000);
   EXPECT_EQ(detail::DecodeImageBytes(bytes), nullptr);
+}
+
+// A picture from outside (anywhere but a skin folder) is read by the
+// platform's decoder alone, which checks what the faster one takes on trust:
+// a JPEG whose scan names tables it never defined is decoded only as the
+// program's own art, and refused from anywhere else.
+TEST_F(ImagesTest, PicturesFromOutsideAreReadOnlyByThePlatformDecoder) {
+  CreateDirectoryW((m_folder / L"downloads").c_str(), nullptr);
+  detail::AddOwnArtFolder(m_folder / L"skin");
+  for (const wchar_t* mime : {L"image/png", L"image/jpeg", L"image/gif"}) {
+    SCOPED_TRACE(testing::Message() << mime);
+    if (mime[6] == L'g') {
+      ASSERT_TRUE(test_support::WriteFileBytes(m_folder / L"downloads\\picture", SolidFramesGif(21, 13, {{0xC81E1E, 10}})));
+    } else {
+      ASSERT_TRUE(WritePicture(m_folder / L"downloads\\picture", 21, 13, Gdiplus::Color(255, 200, 30, 30), mime));
+    }
+    const auto image = detail::DecodeImageFile(m_folder / L"downloads\\picture");
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->width, 21);
+    EXPECT_EQ(image->height, 13);
+  }
+
+  ASSERT_TRUE(WritePicture(m_folder / L"photo.jpg", 16, 16, Gdiplus::Color(255, 10, 120, 240), L"image/jpeg"));
+  std::string jpeg;
+  ASSERT_TRUE(detail::ReadImageBytes(m_folder / L"photo.jpg", &jpeg));
+  const size_t scan = jpeg.find("\xFF\xDA");
+  ASSERT_NE(scan, std::string::npos);
+  const int components = static_cast<unsigned char>(jpeg[scan + 4]);
+  for (int i = 0; i < components; ++i) jpeg[scan + 6 + 2 * i] = '\x33';  // tables 3, never defined
+  ASSERT_NE(detail::DecodeWithStb(jpeg), nullptr) << "the faster decoder takes it";
+  ASSERT_TRUE(test_support::WriteFileBytes(m_folder / L"skin\\hostile.jpg", jpeg));
+  ASSERT_TRUE(test_support::WriteFileBytes(m_folder / L"downloads\\hostile.jpg", jpeg));
+  EXPECT_NE(detail::DecodeImageFile(m_folder / L"skin\\hostile.jpg"), nullptr) << "own art";
+  EXPECT_EQ(detail::DecodeImageFile(m_folder / L"downloads\\hostile.jpg"), nullptr) << "from outside";
+  EXPECT_EQ(detail::DecodeImageFile(m_folder / L"skin\\..\\downloads\\hostile.jpg"), nullptr) << "climbing out";
 }
 
 TEST_F(ImagesTest, TheCacheSharesByPathAndStaysWithinItsBound) {

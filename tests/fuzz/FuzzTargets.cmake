@@ -24,8 +24,8 @@ function(corvanel_fuzz_test name seeds)
   set_tests_properties(fuzz_${name} PROPERTIES TIMEOUT 300)
 endfunction()
 
-# A picture may ask for its own rows and buffers and no more: a block above
-# the largest a picture within the budget needs is a fault.
+# The picture header check allocates nothing of its own: a large block is a
+# fault.
 corvanel_fuzz_test(picture pictures -malloc_limit_mb=512)
 corvanel_fuzz_test(service_json service-json)
 corvanel_fuzz_test(short_code short-codes)

@@ -3,7 +3,6 @@
 #include <climits>
 #include <cstdlib>
 
-#include "StbPictures.h"
 #include "quennet/PictureHeader.h"
 
 namespace quennet::detail {
@@ -23,12 +22,12 @@ void* StbReallocate(void* block, size_t size);
 #define STBI_REALLOC(block, size) quennet::detail::StbReallocate(block, size)
 #define STBI_FREE(block) std::free(block)
 
-// The one copy of stb_image in the program. It decodes PNG and JPEG and reads
-// the size of those and BMP from their headers; GIF and BMP pixels are left
+// The one copy of stb_image in the program, kept for the program's own art
+// (skin and emoji), which is decoded by the hundred and several times faster
+// here than by the platform. Pictures from outside never reach it: they go
 // to the platform's decoder. The bytes are already in memory: no stdio.
 #define STBI_ONLY_PNG
 #define STBI_ONLY_JPEG
-#define STBI_ONLY_BMP
 #define STBI_NO_STDIO
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -102,14 +101,6 @@ void* StbAllocate(size_t size) { return size <= t_largestBlock ? std::calloc(1, 
 
 void* StbReallocate(void* block, size_t size) { return size <= t_largestBlock ? std::realloc(block, size) : nullptr; }
 
-bool ReadStbHeaderSize(const std::string& bytes, int* width, int* height) {
-  // Reading a JPEG's header reads the tables that come before its frame.
-  if (StbReadsAsJpeg(bytes) && !HuffmanTablesFitStb(bytes)) return false;
-  int channels = 0;
-  const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
-  return stbi_info_from_memory(data, static_cast<int>(bytes.size()), width, height, &channels) != 0;
-}
-
 }  // namespace detail
 
 bool DecodePngOrJpeg(const std::string& bytes, RgbaPicture* out) {
@@ -117,6 +108,7 @@ bool DecodePngOrJpeg(const std::string& bytes, RgbaPicture* out) {
   if (!IsPngOrJpeg(bytes) || !ReadPictureSize(bytes, &width, &height) || !FitsPictureBudget(width, height)) {
     return false;
   }
+  if (StbReadsAsJpeg(bytes) && !HuffmanTablesFitStb(bytes)) return false;
   const DecodeAllowance allowance(width, height, bytes.size());
   const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
   int channels = 0;

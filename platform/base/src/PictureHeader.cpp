@@ -4,8 +4,6 @@
 #include <climits>
 #include <cstdint>
 
-#include "StbPictures.h"
-
 namespace quennet {
 
 namespace {
@@ -80,6 +78,72 @@ class GifBlocks {
   size_t m_at = 0;
 };
 
+// The size in a PNG's first chunk, which must be its header.
+bool ReadPngSize(const std::string& bytes, int* width, int* height) {
+  if (bytes.size() < 24 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 || bytes.compare(12, 4, "IHDR") != 0) {
+    return false;
+  }
+  const auto big32 = [&bytes](size_t at) {
+    uint32_t value = 0;
+    for (size_t i = 0; i < 4; ++i) value = (value << 8) | static_cast<uint8_t>(bytes[at + i]);
+    return value;
+  };
+  const uint32_t w = big32(16), h = big32(20);
+  if (w > INT_MAX || h > INT_MAX) return false;
+  *width = static_cast<int>(w);
+  *height = static_cast<int>(h);
+  return true;
+}
+
+// The size in a JPEG's frame header, found by stepping from segment to
+// segment: every step moves forward, so the walk is linear.
+bool ReadJpegSize(const std::string& bytes, int* width, int* height) {
+  if (bytes.compare(0, 3, "\xFF\xD8\xFF") != 0) return false;
+  const auto byte = [&bytes](size_t at) { return static_cast<uint8_t>(bytes[at]); };
+  for (size_t at = 2; at < bytes.size();) {
+    if (byte(at) != 0xFF) return false;
+    while (at < bytes.size() && byte(at) == 0xFF) ++at;  // fill bytes
+    if (at >= bytes.size()) return false;
+    const uint8_t marker = byte(at++);
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no length
+    if (marker == 0xD9 || marker == 0xDA || bytes.size() - at < 2) return false;  // no frame before the pixels
+    const size_t length = (size_t{byte(at)} << 8) | byte(at + 1);
+    if (length < 2) return false;
+    const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    if (frame) {
+      if (length < 7 || bytes.size() - at < 7) return false;
+      *height = (byte(at + 3) << 8) | byte(at + 4);
+      *width = (byte(at + 5) << 8) | byte(at + 6);
+      return true;
+    }
+    at += length;
+  }
+  return false;
+}
+
+// The size in a BMP's info header, of any of the layouts Windows writes;
+// rows stored top-down give a negative height.
+bool ReadBmpSize(const std::string& bytes, int* width, int* height) {
+  if (bytes.size() < 26 || bytes.compare(0, 2, "BM") != 0) return false;
+  const auto little = [&bytes](size_t at, size_t count) {
+    uint32_t value = 0;
+    for (size_t i = count; i-- > 0;) value = (value << 8) | static_cast<uint8_t>(bytes[at + i]);
+    return value;
+  };
+  const uint32_t infoSize = little(14, 4);
+  if (infoSize == 12) {
+    *width = static_cast<int>(little(18, 2));
+    *height = static_cast<int>(little(20, 2));
+    return true;
+  }
+  if (infoSize != 40 && infoSize != 52 && infoSize != 56 && infoSize != 108 && infoSize != 124) return false;
+  const auto w = static_cast<int32_t>(little(18, 4)), h = static_cast<int32_t>(little(22, 4));
+  if (w == INT32_MIN || h == INT32_MIN) return false;
+  *width = w;
+  *height = h < 0 ? -h : h;
+  return true;
+}
+
 }  // namespace
 
 bool FitsPictureBudget(long long width, long long height) {
@@ -90,7 +154,9 @@ bool FitsPictureBudget(long long width, long long height) {
 bool ReadPictureSize(const std::string& bytes, int* width, int* height) {
   if (bytes.empty() || bytes.size() > static_cast<size_t>(INT_MAX)) return false;
   const bool read = GifBlocks::Matches(bytes) ? GifBlocks(bytes).ReadLargestCanvas(width, height)
-                                              : detail::ReadStbHeaderSize(bytes, width, height);
+                                              : ReadPngSize(bytes, width, height) ||
+                                                    ReadJpegSize(bytes, width, height) ||
+                                                    ReadBmpSize(bytes, width, height);
   return read && *width > 0 && *height > 0;
 }
 

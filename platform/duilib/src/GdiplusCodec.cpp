@@ -98,7 +98,7 @@ std::shared_ptr<DecodedImage> DecodeWithGdiplus(const std::string& bytes) {
   // GDI+ under Wine decodes every pixel as it opens a picture: the header
   // is read first, and a picture whose size it does not give is not opened.
   SIZE size = {};
-  if (!ReadSizeWithStb(bytes, &size) || !FitsPictureBudget(size.cx, size.cy)) return nullptr;
+  if (!ReadHeaderSize(bytes, &size) || !FitsPictureBudget(size.cx, size.cy)) return nullptr;
   std::unique_ptr<Gdiplus::Bitmap> bitmap = OpenBitmap(bytes);
   if (!bitmap) return nullptr;
   const int width = static_cast<int>(bitmap->GetWidth());

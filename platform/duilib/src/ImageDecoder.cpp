@@ -1,6 +1,9 @@
 #include "ImageDecoder.h"
 
+#include <algorithm>
 #include <atomic>
+#include <mutex>
+#include <vector>
 
 #include "ImageCodecs.h"
 #include "quennet/WinHandles.h"
@@ -12,6 +15,44 @@ namespace {
 std::atomic<LONGLONG> g_largestFile{LONGLONG{256} << 20};
 
 bool Readable(LONGLONG size) { return size > 0 && size <= g_largestFile.load(); }
+
+// The skin folders the windows draw from, full paths ending in a backslash.
+struct OwnArt {
+  std::mutex lock;
+  std::vector<std::wstring> folders;
+};
+
+OwnArt& TheOwnArt() {
+  static auto* art = new OwnArt;
+  return *art;
+}
+
+std::wstring FullPath(const std::wstring& path) {
+  const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return std::wstring();
+  std::wstring full(size, L'\0');
+  const DWORD written = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
+  if (written == 0 || written >= size) return std::wstring();
+  full.resize(written);
+  return full;
+}
+
+bool StartsWithFolder(const std::wstring& path, const std::wstring& folder) {
+  return path.size() > folder.size() &&
+         CompareStringOrdinal(path.c_str(), static_cast<int>(folder.size()), folder.c_str(),
+                              static_cast<int>(folder.size()), TRUE) == CSTR_EQUAL;
+}
+
+// Whether the file is the program's own art. The full path has no ".." left,
+// so a name cannot climb out of a skin folder.
+bool IsOwnArt(const std::wstring& path) {
+  const std::wstring full = FullPath(path);
+  if (full.empty()) return false;
+  OwnArt& art = TheOwnArt();
+  std::lock_guard<std::mutex> hold(art.lock);
+  return std::any_of(art.folders.begin(), art.folders.end(),
+                     [&full](const std::wstring& folder) { return StartsWithFolder(full, folder); });
+}
 
 }  // namespace
 
@@ -49,6 +90,15 @@ bool ReadImageBytes(const std::wstring& path, std::string* out) {
 
 void SetLargestImageFile(size_t bytes) { g_largestFile = static_cast<LONGLONG>(bytes); }
 
+void AddOwnArtFolder(const std::wstring& folder) {
+  std::wstring full = FullPath(folder);
+  if (full.empty()) return;
+  if (full.back() != L'\\') full += L'\\';
+  OwnArt& art = TheOwnArt();
+  std::lock_guard<std::mutex> hold(art.lock);
+  if (std::find(art.folders.begin(), art.folders.end(), full) == art.folders.end()) art.folders.push_back(full);
+}
+
 bool IsReadableImageFile(const std::wstring& path) {
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return false;
@@ -56,22 +106,22 @@ bool IsReadableImageFile(const std::wstring& path) {
   return Readable((LONGLONG{data.nFileSizeHigh} << 32) | data.nFileSizeLow);
 }
 
-// GDI+ reads what stb does not: animated GIFs, BMP, and any PNG or JPEG
-// that stb rejects.
-std::shared_ptr<DecodedImage> DecodeImageBytes(const std::string& bytes) {
-  if (auto image = DecodeWithStb(bytes)) return image;
-  return DecodeWithGdiplus(bytes);
-}
+std::shared_ptr<DecodedImage> DecodeImageBytes(const std::string& bytes) { return DecodeWithGdiplus(bytes); }
 
+// The program's own PNG and JPEG art takes the faster decoder; GDI+ reads
+// the rest of it (animated GIFs, BMP) and everything from outside.
 std::shared_ptr<DecodedImage> DecodeImageFile(const std::wstring& path) {
   std::string bytes;
   if (!ReadImageBytes(path, &bytes)) return nullptr;
+  if (IsOwnArt(path)) {
+    if (auto image = DecodeWithStb(bytes)) return image;
+  }
   return DecodeImageBytes(bytes);
 }
 
 bool ReadImageFileSize(const std::wstring& path, SIZE* out) {
   std::string bytes;
-  return ReadImageBytes(path, &bytes) && ReadSizeWithStb(bytes, out);
+  return ReadImageBytes(path, &bytes) && ReadHeaderSize(bytes, out);
 }
 
 }  // namespace DuiLib::detail

@@ -48,8 +48,13 @@ void SetLargestImageFile(size_t bytes);
 // There, not empty and within the largest size: asks for the size only.
 bool IsReadableImageFile(const std::wstring& path);
 
+// A folder of the program's own art (a skin): its PNG and JPEG files may be
+// decoded by the faster decoder that is never given pictures from outside.
+void AddOwnArtFolder(const std::wstring& folder);
+
 // The picture in the bytes, whatever its format (sniffed from the content:
-// cache files have no extension), or NULL.
+// cache files have no extension), or NULL. The bytes are taken as coming
+// from outside: only the platform's decoder reads them.
 std::shared_ptr<DecodedImage> DecodeImageBytes(const std::string& bytes);
 // Decodes without caching.
 std::shared_ptr<DecodedImage> DecodeImageFile(const std::wstring& path);

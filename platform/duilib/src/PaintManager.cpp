@@ -13,6 +13,7 @@
 #include "NativeEdit.h"
 #include "PaintSupport.h"
 #include "quennet/EventLog.h"
+#include "ImageDecoder.h"
 #include "TestHooks.h"
 
 namespace DuiLib {
@@ -109,6 +110,7 @@ void CPaintManagerUI::SetResourcePath(LPCTSTR pStrPath) {
   std::replace(path.begin(), path.end(), L'/', L'\\');
   if (!path.empty() && path.back() != L'\\') path += L'\\';
   m_sResourcePath = path;
+  if (!path.empty()) detail::AddOwnArtFolder(path);
 }
 
 CDuiString CPaintManagerUI::ResolvePath(LPCTSTR pStrName) const {

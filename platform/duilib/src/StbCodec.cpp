@@ -36,6 +36,7 @@ HBITMAP ToPremultipliedDib(const unsigned char* rgba, int width, int height, boo
 std::shared_ptr<DecodedImage> DecodeWithStb(const std::string& bytes) {
   // Anything but PNG and JPEG, or a picture above the budget, comes back
   // undecoded; GDI+ then tries the first and refuses the second likewise.
+  // Only the program's own art comes here (ImageDecoder.cpp).
   quennet::RgbaPicture picture;
   if (!quennet::DecodePngOrJpeg(bytes, &picture)) return nullptr;
   auto image = std::make_shared<DecodedImage>();
@@ -45,7 +46,7 @@ std::shared_ptr<DecodedImage> DecodeWithStb(const std::string& bytes) {
   return image->hBitmap ? image : nullptr;
 }
 
-bool ReadSizeWithStb(const std::string& bytes, SIZE* out) {
+bool ReadHeaderSize(const std::string& bytes, SIZE* out) {
   int width = 0, height = 0;
   if (!quennet::ReadPictureSize(bytes, &width, &height)) return false;
   *out = SIZE{width, height};

@@ -1,7 +1,7 @@
 #pragma once
 
-// PNG and JPEG bytes from outside decoded into 8-bit RGBA rows. Plain C++
-// with no Windows header, so that the fuzz targets build it natively.
+// The program's own PNG and JPEG art decoded into 8-bit RGBA rows. Pictures
+// from outside go to the platform's decoder instead (duilib's ImageDecoder).
 
 #include <cstdlib>
 #include <memory>
