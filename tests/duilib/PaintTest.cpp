@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "TestWindow.h"
 #include "WindowFixture.h"
 
@@ -57,24 +59,53 @@ TEST_F(PaintTest, ColoursAreOpaqueBlendedOrSkippedByAlpha) {
   DeleteObject(shot);
 }
 
-TEST_F(PaintTest, ALargeRoundHasASoftEdge) {
-  TestWindow window(Skin(LR"(<HorizontalLayout bkcolor="#FFFFFFFF">
+// The window painted into a bitmap of the screen's own kind, whose pixels
+// the framework cannot reach in place, read back as 32-bit pixels.
+std::vector<DWORD> RenderThroughScreenBitmap(CPaintManagerUI& manager, SIZE size) {
+  HDC screen = GetDC(nullptr);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, size.cx, size.cy);
+  HDC dc = CreateCompatibleDC(screen);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  const RECT all = {0, 0, size.cx, size.cy};
+  manager.Render(dc, all);
+  SelectObject(dc, old);
+  BITMAPINFO info = {};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), size.cx, -size.cy, 1, 32, BI_RGB};
+  std::vector<DWORD> pixels(static_cast<size_t>(size.cx) * size.cy);
+  GetDIBits(dc, bitmap, 0, size.cy, pixels.data(), &info, DIB_RGB_COLORS);
+  DeleteDC(dc);
+  DeleteObject(bitmap);
+  ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
+TEST_F(PaintTest, ALargeRoundHasTheSameSoftEdgeInPlaceAsThroughACopy) {
+  TestWindow window(Skin(LR"(<HorizontalLayout bkcolor="#FFFFFFFF" inset="3,5,0,0">
       <Control width="40" height="40" bkcolor="#FF000000" borderround="40,40"/>
-    </HorizontalLayout>)", L"size=\"40,40\""));
+      <Control width="30" height="20" bkcolor="#FF2060A0" borderround="18,18"/>
+    </HorizontalLayout>)", L"size=\"80,50\""));
   HWND hwnd = window.CreatePopup();
   HBITMAP shot = Testing::RenderWindow(hwnd);
   // White outside, black inside, and greys where the circle's edge crosses
   // pixels: a clip region alone leaves a stair of whole pixels.
   int greys = 0;
-  for (int y = 0; y < 40; ++y) {
-    for (int x = 0; x < 40; ++x) {
+  for (int y = 5; y < 45; ++y) {
+    for (int x = 3; x < 43; ++x) {
       const DWORD pixel = Testing::PixelAt(shot, x, y) & 0xFF;
       greys += pixel > 0x10 && pixel < 0xF0;
     }
   }
   EXPECT_GE(greys, 40) << "about one grey pixel per step of the edge";
-  EXPECT_EQ(Testing::PixelAt(shot, 0, 0), 0xFFFFFFu);
-  EXPECT_EQ(Testing::PixelAt(shot, 10, 10), 0x000000u);
+  EXPECT_EQ(Testing::PixelAt(shot, 3, 5), 0xFFFFFFu);
+  EXPECT_EQ(Testing::PixelAt(shot, 13, 15), 0x000000u);
+  // The window's own bitmap is blended in place; any other is read back
+  // through a copy. Both give the same pixels, corner by corner.
+  const std::vector<DWORD> copied = RenderThroughScreenBitmap(window.Manager(), SIZE{80, 50});
+  int differing = 0;
+  for (int y = 0; y < 50; ++y) {
+    for (int x = 0; x < 80; ++x) differing += (copied[y * 80 + x] & 0xFFFFFF) != Testing::PixelAt(shot, x, y);
+  }
+  EXPECT_EQ(differing, 0);
   DeleteObject(shot);
 }
 

@@ -3,12 +3,14 @@
 #include <commctrl.h>
 
 #include "GdiPlus.h"
+#include "RoundCorners.h"
 #include "quennet/SystemLibraries.h"
 
 namespace DuiLib::detail {
 
 BackBuffer::~BackBuffer() {
   if (m_dc && m_original) SelectObject(m_dc.get(), m_original);
+  ForgetTopDownDib(m_bitmap.get());
 }
 
 HDC BackBuffer::Prepare(HDC reference, int width, int height) {
@@ -28,6 +30,8 @@ HDC BackBuffer::Prepare(HDC reference, int width, int height) {
     SelectObject(m_dc.get(), bitmap.get());
   }
   // The new bitmap is selected before the old one is freed.
+  ForgetTopDownDib(m_bitmap.get());
+  TrustTopDownDib(bitmap.get());
   m_bitmap = std::move(bitmap);
   m_width = width;
   m_height = height;

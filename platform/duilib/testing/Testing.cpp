@@ -10,6 +10,7 @@
 #include "ImageCache.h"
 #include "ModalState.h"
 #include "quennet/WinHandles.h"
+#include "RoundCorners.h"
 #include "TestHooks.h"
 
 namespace DuiLib {
@@ -348,6 +349,8 @@ HBITMAP RenderWindow(HWND window) {
   HBITMAP bitmap = quennet::CreateDib32(nullptr, client.right, client.bottom, &bits);
   if (!bitmap) return nullptr;
   quennet::UniqueMemoryDc dc(CreateCompatibleDC(nullptr));
+  // Painted as the window's own back buffer is.
+  detail::TrustTopDownDib(bitmap);
   {
     quennet::SelectGuard select(dc.get(), bitmap);
     manager->Render(dc.get(), client);
@@ -366,6 +369,7 @@ HBITMAP RenderWindow(HWND window) {
       SetViewportOrgEx(dc.get(), old.x, old.y, nullptr);
     }
   }
+  detail::ForgetTopDownDib(bitmap);
   return bitmap;
 }
 
