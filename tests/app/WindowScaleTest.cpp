@@ -40,9 +40,14 @@ class SkinWindow final : public WindowImplBase {
 struct ControlBox {
   std::wstring name;
   RECT pos;
-  // A single-line text whose sample fits its text rectangle.
+  // A single-line text that fits its text rectangle.
   bool textWhole;
 };
+
+// What the labels show while the skin is measured: nothing, so that no text
+// sizes a control; a sample of the glyphs the windows show; or the skin's own
+// texts, some of which are given a width that just holds them.
+enum class Texts { kNone, kSample, kOwn };
 
 struct Layout {
   SIZE initSize;
@@ -72,11 +77,13 @@ CLabelUI* TextLabel(CControlUI* control) {
 
 bool ShowsWhole(CPaintManagerUI& manager, CLabelUI& label) {
   if (!(label.GetTextStyle() & DT_SINGLELINE) || !label.IsVisible()) return false;
+  const CDuiString text = label.GetText();
+  if (text.IsEmpty()) return false;
   const TFontInfo* font = manager.GetFontInfo(label.GetFont());
   HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ previous = SelectObject(dc, font->hFont);
   SIZE extent = {};
-  GetTextExtentPoint32W(dc, kSampleText, static_cast<int>(wcslen(kSampleText)), &extent);
+  GetTextExtentPoint32W(dc, text, text.GetLength(), &extent);
   SelectObject(dc, previous);
   DeleteDC(dc);
   const RECT pos = label.GetPos();
@@ -86,9 +93,8 @@ bool ShowsWhole(CPaintManagerUI& manager, CLabelUI& label) {
 }
 
 // The skin built at a scale with its client sized as the 100% size scaled,
-// beyond the screen if need be; with the sample text in every label or with
-// none, so that no text measure sizes a control.
-Layout Build(const std::wstring& file, UINT dpi, SIZE size96, bool withTexts) {
+// beyond the screen if need be, its labels showing the texts asked for.
+Layout Build(const std::wstring& file, UINT dpi, SIZE size96, Texts texts) {
   Testing::ScopedWindowDpi scale(dpi);
   Layout layout = {};
   SkinWindow window(file);
@@ -107,13 +113,14 @@ Layout Build(const std::wstring& file, UINT dpi, SIZE size96, bool withTexts) {
   }
   const std::vector<CControlUI*> controls = ControlsInOrder(manager.GetRoot());
   for (CControlUI* control : controls) {
-    if (CLabelUI* label = TextLabel(control)) label->SetText(withTexts ? kSampleText : L"");
+    CLabelUI* label = TextLabel(control);
+    if (label && texts != Texts::kOwn) label->SetText(texts == Texts::kSample ? kSampleText : L"");
   }
   manager.UpdateLayout();
   for (CControlUI* control : controls) {
     CLabelUI* label = TextLabel(control);
     layout.controls.push_back({control->GetClass() + (L" " + control->GetName()).str(), control->GetPos(),
-                               withTexts && label && ShowsWhole(manager, *label)});
+                               texts != Texts::kNone && label && ShowsWhole(manager, *label)});
   }
   window.Close(IDCANCEL);
   DestroyWindow(window.GetHWND());
@@ -158,11 +165,12 @@ TEST_F(WindowScaleTest, EveryWindowScalesItsSizeControlsAndTextsWithTheDisplay) 
   const RECT work = WindowImplBase::WorkAreaOf(nullptr);
   for (const std::wstring& file : files) {
     SCOPED_TRACE(file);
-    const Layout base = Build(file, 96, {0, 0}, false);
-    const Layout baseTexts = Build(file, 96, base.initSize, true);
+    const Layout base = Build(file, 96, {0, 0}, Texts::kNone);
+    const Layout baseSamples = Build(file, 96, base.initSize, Texts::kSample);
+    const Layout baseOwnTexts = Build(file, 96, base.initSize, Texts::kOwn);
     for (UINT dpi : kScales) {
       SCOPED_TRACE(dpi);
-      const Layout scaled = Build(file, dpi, base.initSize, false);
+      const Layout scaled = Build(file, dpi, base.initSize, Texts::kNone);
       EXPECT_TRUE(Near(scaled.initSize.cx, base.initSize.cx, dpi) && Near(scaled.initSize.cy, base.initSize.cy, dpi));
       EXPECT_TRUE(Near(scaled.minSize.cx, base.minSize.cx, dpi) && Near(scaled.minSize.cy, base.minSize.cy, dpi));
       EXPECT_TRUE(Near(scaled.caption.bottom, base.caption.bottom, dpi));
@@ -177,11 +185,13 @@ TEST_F(WindowScaleTest, EveryWindowScalesItsSizeControlsAndTextsWithTheDisplay) 
             << base.controls[i].name << " at 100% " << Text(base.controls[i].pos) << " scaled "
             << Text(scaled.controls[i].pos);
       }
-      const Layout texts = Build(file, dpi, base.initSize, true);
-      ASSERT_EQ(texts.controls.size(), baseTexts.controls.size());
-      for (size_t i = 0; i < texts.controls.size(); ++i) {
-        if (baseTexts.controls[i].textWhole) {
-          EXPECT_TRUE(texts.controls[i].textWhole) << texts.controls[i].name << " cuts its text";
+      for (const Layout* base96 : {&baseSamples, &baseOwnTexts}) {
+        const Layout texts = Build(file, dpi, base.initSize, base96 == &baseSamples ? Texts::kSample : Texts::kOwn);
+        ASSERT_EQ(texts.controls.size(), base96->controls.size());
+        for (size_t i = 0; i < texts.controls.size(); ++i) {
+          if (base96->controls[i].textWhole) {
+            EXPECT_TRUE(texts.controls[i].textWhole) << texts.controls[i].name << " cuts its text";
+          }
         }
       }
     }
