@@ -86,6 +86,10 @@ GLYPHS = {
         "roundrectangle 14.5,15.5 20.5,20.5 1.5,1.5", "path 'M12 8.5 v3.5 M6.5 15.5 v-3.5 h11 v3.5'",
     ],
     "fold": ["path 'M9.5 6.5 l5.5 5.5 l-5.5 5.5'"],
+    "window_close": ["path 'M3 3 L21 21'", "path 'M21 3 L3 21'"],
+    "window_max": ["roundrectangle 3,3 21,21 1,1"],
+    "window_min": ["path 'M2.5 13.5 h19'"],
+    "window_restore": ["roundrectangle 2.5,8 16,21.5 1,1", "path 'M8 8 v-5 h13.5 v13.5 h-5'"],
     "unfold": ["path 'M6.5 9.5 l5.5 5.5 l5.5 -5.5'"],
 }
 
@@ -108,12 +112,12 @@ def glyph_primitives(name, color, stroke, scale, dx, dy):
 SCALES = ((1.0, ""), (1.5, "@1.5x"), (2.0, "@2x"))
 
 
-def draw(path, width, height, layers, scaled=True):
+def draw(path, width, height, layers, scales=SCALES):
     """Draws the layers (MVG texts) on a transparent canvas and saves the PNG
-    at each scale: the same oversampled drawing, reduced to each size."""
+    at each of the scales: the same oversampled drawing, reduced to each size."""
     big_w, big_h = width * OVERSAMPLE, height * OVERSAMPLE
     base, extension = os.path.splitext(path)
-    for scale, suffix in (SCALES if scaled else SCALES[:1]):
+    for scale, suffix in scales:
         command = ["convert", "-size", f"{big_w}x{big_h}", "xc:none"]
         for layer in layers:
             command += ["-draw", layer]
@@ -174,6 +178,33 @@ def draw_sys_buttons():
         draw(f"{SKIN}/SysBtn/treenode_{name}.png", 18, 18, [glyph(name, TAB_GLYPH, (18, 18), 16, stroke=2)])
 
 
+# The sign-in windows' logo and the window buttons were drawn at 100% before
+# this script; it draws them for the larger scales only, to the same look,
+# so that 100% stays as it was.
+LARGER_SCALES = SCALES[1:]
+WINDOW_BUTTON = "#4E5969"
+LOGO_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+
+
+def draw_logo():
+    big = 64 * OVERSAMPLE
+    layers = [
+        f"fill '{RAIL_ACTIVE_BACK}' roundrectangle {2 * OVERSAMPLE},{2 * OVERSAMPLE} {big - 2 * OVERSAMPLE - 1},"
+        f"{big - 2 * OVERSAMPLE - 1} {14 * OVERSAMPLE},{14 * OVERSAMPLE}",
+        f"font '{LOGO_FONT}' font-size {42 * OVERSAMPLE} fill white stroke white stroke-width {1.5 * OVERSAMPLE} "
+        f"gravity Center text 0,{1.5 * OVERSAMPLE} 'C'",
+    ]
+    draw(f"{SKIN}/common/logo.png", 64, 64, layers, scales=LARGER_SCALES)
+
+
+def draw_window_buttons():
+    for name, color in (("close", WINDOW_BUTTON), ("close_hot", "#FFFFFF"), ("max", WINDOW_BUTTON),
+                        ("min", WINDOW_BUTTON), ("restore", WINDOW_BUTTON)):
+        shape = "window_" + name.replace("_hot", "")
+        draw(f"{SKIN}/common/sys_{name}.png", 12, 12, [glyph(shape, color, (12, 12), 12, stroke=3)],
+             scales=LARGER_SCALES)
+
+
 def draw_status():
     for file, color in [("status_offline.png.png", "#B0B5BC"), ("status_online.png", "#22C55E"),
                         ("status_busy_normal.png", "#EF4444"), ("status_away_normal.png", "#F5A524")]:
@@ -200,7 +231,7 @@ def draw_default_avatar():
         f"fill '#F4F6F9' stroke none circle {c},{62 * o} {c + 27 * o},{62 * o}",
         f"fill '#F4F6F9' stroke none ellipse {c},{160 * o} {52 * o},{58 * o} 0,360",
     ]
-    draw(f"{SKIN}/chat/default_avatar.png", size, size, layers, scaled=False)
+    draw(f"{SKIN}/chat/default_avatar.png", size, size, layers, scales=SCALES[:1])
 
 
 def draw_knock_sound():
@@ -229,6 +260,8 @@ def draw_knock_sound():
 if __name__ == "__main__":
     draw_left_bar()
     draw_sys_buttons()
+    draw_logo()
+    draw_window_buttons()
     draw_status()
     draw_tools()
     draw_default_avatar()

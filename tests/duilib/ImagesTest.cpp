@@ -204,6 +204,33 @@ TEST_F(ImagesTest, APictureDrawnSmallerIsFilteredNotPicked) {
   }
 }
 
+TEST_F(ImagesTest, APictureWithNoFileForTheWindowsScaleIsEnlargedWithAFilter) {
+  // Black on the left, white on the right, and no "@2x" file beside it.
+  Gdiplus::Bitmap halves(4, 4, PixelFormat32bppARGB);
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 4; ++x) halves.SetPixel(x, y, x < 2 ? Gdiplus::Color(255, 0, 0, 0) : Gdiplus::Color(255, 255, 255, 255));
+  }
+  ASSERT_TRUE(SavePicture(halves, m_folder / L"skin\\halves.png"));
+  const Testing::ScopedWindowDpi scale(192);
+  TestWindow window(Skin(L"<HorizontalLayout bkcolor=\"#FFFFFFFF\"><Button width=\"4\" height=\"4\" "
+                         L"normalimage=\"halves.png\"/><Control/></HorizontalLayout>", L"size=\"20,4\""));
+  HWND hwnd = window.CreatePopup();
+  window.Manager().SetResourcePath((m_folder / L"skin").c_str());
+  HBITMAP shot = Testing::RenderWindow(hwnd);
+  // Drawn 8 pixels wide: picking pixels gives four black and four white,
+  // a filter a soft step between them.
+  int greys = 0;
+  for (int x = 0; x < 8; ++x) {
+    const int shade = static_cast<int>(Testing::PixelAt(shot, x, 4) & 0xFF);
+    greys += shade > 0x20 && shade < 0xE0;
+  }
+  EXPECT_GE(greys, 2);
+  EXPECT_LT(Testing::PixelAt(shot, 0, 4) & 0xFF, 0x20u);
+  EXPECT_GT(Testing::PixelAt(shot, 7, 4) & 0xFF, 0xE0u);
+  DeleteObject(shot);
+  DestroyWindow(hwnd);
+}
+
 // The fast decoder must give what GDI+ gives: channel order, premultiplied
 // alpha and the alpha flag, for translucent PNGs and opaque JPEGs.
 TEST_F(ImagesTest, PngAndJpegDecodeToTheSamePixelsAsGdiplus) {

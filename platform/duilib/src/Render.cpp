@@ -294,7 +294,11 @@ bool DrawImage(HDC hDC, CPaintManagerUI* pManager, const RECT& rcItem, TImageSlo
     return true;
   }
   const SIZE drawn = {dest.right - dest.left, dest.bottom - dest.top};
-  if (HBITMAP scaled = ScaledCopy(*image, source, drawn)) {
+  // A picture made for a smaller scale than the window's is enlarged with a
+  // filter: GDI's stretching under Wine repeats pixels. At 100% pictures are
+  // drawn as they always were.
+  const int windowPercent = pManager ? MulDiv(static_cast<int>(pManager->GetDpi()), 100, 96) : 100;
+  if (HBITMAP scaled = ScaledCopy(*image, source, drawn, windowPercent > resolved->pictureScalePercent)) {
     quennet::SelectGuard selectScaled(src, scaled);
     BlitPart(hDC, src, *image, dest, RECT{0, 0, drawn.cx, drawn.cy}, spec.fade);
     return true;

@@ -43,11 +43,12 @@ HBITMAP MakeCopy(const DecodedImage& image, const RECT& source, SIZE size) {
 
 }  // namespace
 
-HBITMAP ScaledCopy(DecodedImage& image, const RECT& source, SIZE size) {
+HBITMAP ScaledCopy(DecodedImage& image, const RECT& source, SIZE size, bool mayEnlarge) {
   const LONG sourceWidth = source.right - source.left, sourceHeight = source.bottom - source.top;
-  const bool shrinks = size.cx > 0 && size.cy > 0 && size.cx <= sourceWidth && size.cy <= sourceHeight &&
-                       (size.cx < sourceWidth || size.cy < sourceHeight);
-  if (!shrinks || image.IsAnimated() || !image.hBitmap) return nullptr;
+  const bool resized = size.cx > 0 && size.cy > 0 && sourceWidth > 0 && sourceHeight > 0 &&
+                       (size.cx != sourceWidth || size.cy != sourceHeight);
+  const bool shrinks = resized && size.cx <= sourceWidth && size.cy <= sourceHeight;
+  if (!(shrinks || (resized && mayEnlarge)) || image.IsAnimated() || !image.hBitmap) return nullptr;
   auto& copies = image.scaledCopies;
   const auto found = std::find_if(copies.begin(), copies.end(),
                                   [&](const DecodedImage::ScaledCopy& copy) { return SameCopy(copy, source, size); });
