@@ -96,6 +96,19 @@ TEST(PlacementTest, SideCardsEmojiPickerAndListScroll) {
   EXPECT_EQ(largeCard.height, 1380);
   EXPECT_EQ(SideCardPlacement({100, 50, 2260, 1490}, 114, 192).y, 164);
   EXPECT_EQ(EmojiPickerPosition({400, 600, 464, 664}, 192).y, 128);
+  // The main window left at 200% is stored at its size at 100% and comes
+  // back at 150% as large as it was left, in the same place.
+  const RECT stored = NormalRectAtScale({200, 80, 2360, 1520}, 192, 96);
+  EXPECT_EQ(stored.left, 200);
+  EXPECT_EQ(stored.top, 80);
+  EXPECT_EQ(stored.right, 1280);
+  EXPECT_EQ(stored.bottom, 800);
+  const RECT restored = NormalRectAtScale(stored, 96, 144);
+  EXPECT_EQ(restored.left, 200);
+  EXPECT_EQ(restored.right - restored.left, 1620);
+  EXPECT_EQ(restored.bottom - restored.top, 1080);
+  const RECT absurd = {-2147483647, 0, 2147483647, 10};
+  EXPECT_EQ(NormalRectAtScale(absurd, 96, 192).right, absurd.right) << "a damaged file's rectangle is left alone";
   EXPECT_EQ(SessionScrollOffset(3, true), 140);
   EXPECT_FALSE(SessionScrollOffset(0, true).has_value());
   EXPECT_FALSE(SessionScrollOffset(3, false).has_value());

@@ -1,6 +1,8 @@
 #include "mainwnd/shell/MainWndGeometry.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 
 namespace mireloomwnd {
 
@@ -59,6 +61,22 @@ RECT NormalPositionOnNearestMonitor(const RECT& workspaceRect) {
   RECT kept = KeptOnWorkArea(screen, nearest.rcWork);
   OffsetRect(&kept, -dx, -dy);
   return kept;
+}
+
+RECT NormalRectAtScale(const RECT& normal, UINT fromDpi, UINT toDpi) {
+  if (fromDpi == 0 || toDpi == 0 || fromDpi == toDpi) return normal;
+  // Read from a file: a rectangle no screen could hold is left as it is.
+  constexpr int64_t kLargest = 1 << 20;
+  const int64_t width = int64_t{normal.right} - normal.left;
+  const int64_t height = int64_t{normal.bottom} - normal.top;
+  if (width <= 0 || height <= 0 || width > kLargest || height > kLargest || std::abs(int64_t{normal.left}) > kLargest ||
+      std::abs(int64_t{normal.top}) > kLargest) {
+    return normal;
+  }
+  const LONG scaledWidth = MulDiv(static_cast<int>(width), static_cast<int>(toDpi), static_cast<int>(fromDpi));
+  const LONG scaledHeight = MulDiv(static_cast<int>(height), static_cast<int>(toDpi), static_cast<int>(fromDpi));
+  if (scaledWidth <= 0 || scaledHeight <= 0) return normal;
+  return {normal.left, normal.top, normal.left + scaledWidth, normal.top + scaledHeight};
 }
 
 }  // namespace mireloomwnd

@@ -28,4 +28,11 @@ inline constexpr int kSideCardWidth = 320;
 // coordinates), against the work area of the monitor nearest to it.
 [[nodiscard]] RECT NormalPositionOnNearestMonitor(const RECT& workspaceRect);
 
+// The main window's normal rectangle is stored with its size at 100%, as it
+// was before the program followed the display's scale: restored on a display
+// of another scale it keeps its place and shows as large as it was left.
+// The rectangle with its top left kept and its size taken from one scale to
+// the other.
+[[nodiscard]] RECT NormalRectAtScale(const RECT& normal, UINT fromDpi, UINT toDpi);
+
 }  // namespace mireloomwnd

@@ -39,7 +39,9 @@ void MainWnd::SavePlacement() {
   WINDOWPLACEMENT placement = {};
   placement.length = sizeof placement;
   // A placement that cannot be taken or written keeps the last one stored.
-  if (GetWindowPlacement(GetHWND(), &placement)) settings::SaveWindowPlacement(placement);
+  if (!GetWindowPlacement(GetHWND(), &placement)) return;
+  placement.rcNormalPosition = NormalRectAtScale(placement.rcNormalPosition, m_PaintManager.GetDpi(), 96);
+  settings::SaveWindowPlacement(placement);
 }
 
 void MainWnd::RestorePlacement() {
@@ -49,6 +51,7 @@ void MainWnd::RestorePlacement() {
   // A window left minimised comes back in its normal place: a session that
   // opens to nothing on the screen would look as if it had not started.
   if (placement.showCmd == SW_SHOWMINIMIZED || placement.showCmd == SW_MINIMIZE) placement.showCmd = SW_SHOWNORMAL;
+  placement.rcNormalPosition = NormalRectAtScale(placement.rcNormalPosition, 96, m_PaintManager.GetDpi());
   placement.rcNormalPosition = NormalPositionOnNearestMonitor(placement.rcNormalPosition);
   m_placementRestored = SetWindowPlacement(GetHWND(), &placement) != FALSE;
 }
