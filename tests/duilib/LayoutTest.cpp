@@ -293,5 +293,36 @@ TEST_F(WindowLayoutTest, LayoutIsLazyButCurrentRightAfterASizeChange) {
   EXPECT_EQ(window.Find(L"top")->GetPos().top, 10);
 }
 
+TEST_F(WindowLayoutTest, ARunOfFixedCellsThatFillsItsRowAt100FillsItAtEveryScale) {
+  // Twenty 20-pixel cells with a pixel before each fill the 420-pixel row;
+  // at 150% each is 31.5 pixels, and rounding each alone would push the row
+  // ten pixels past its end. A stretching cell after them starts where they end.
+  std::wstring cells;
+  for (int i = 0; i < 20; ++i) cells += L"<Control width=\"20\" padding=\"1,0,0,0\"/>";
+  for (const UINT dpi : {96u, 144u, 192u}) {
+    SCOPED_TRACE(dpi);
+    const Testing::ScopedWindowDpi scale(dpi);
+    TestWindow window(Skin(L"<VerticalLayout><HorizontalLayout name=\"row\" height=\"20\">" + cells +
+                           L"</HorizontalLayout><HorizontalLayout height=\"20\">" + cells +
+                           L"<Control name=\"rest\"/></HorizontalLayout></VerticalLayout>",
+                           L"size=\"440,40\""));
+    HWND hwnd = window.CreatePopup();
+    ASSERT_NE(hwnd, nullptr);
+    SetWindowPos(hwnd, nullptr, 0, 0, CPaintManagerUI::ScaleBy(420, dpi), CPaintManagerUI::ScaleBy(40, dpi),
+                 SWP_NOMOVE | SWP_NOZORDER);
+    window.Manager().UpdateLayout();
+    auto* row = static_cast<CContainerUI*>(window.Find(L"row"));
+    const RECT last = row->GetItemAt(19)->GetPos();
+    EXPECT_EQ(last.right, CPaintManagerUI::ScaleBy(420, dpi));
+    for (int i = 0; i < 20; ++i) {
+      const RECT cell = row->GetItemAt(i)->GetPos();
+      EXPECT_LE(std::abs((cell.right - cell.left) - CPaintManagerUI::ScaleBy(20, dpi)), 1) << i;
+    }
+    const RECT rest = window.Find(L"rest")->GetPos();
+    EXPECT_EQ(rest.left, CPaintManagerUI::ScaleBy(420, dpi));
+    DestroyWindow(hwnd);
+  }
+}
+
 }  // namespace
 }  // namespace duilib_test

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Attributes.h"
+#include "duilib/PaintManager.h"
 
 namespace DuiLib {
 
@@ -22,6 +23,61 @@ struct StackSlot {
 };
 
 int MainOf(SIZE size, bool vertical) { return vertical ? size.cy : size.cx; }
+
+// Lengths along the stack in 96ths of a pixel: a size given at 100% is
+// exact at any scale, so a run of them is placed by its sum. Rounding each
+// on its own would let twenty 21-pixel cells outgrow, at 150%, the 420
+// pixels that held them at 100%.
+class ExactRun {
+ public:
+  ExactRun(int start, UINT dpi) : m_position(static_cast<long long>(start) * 96), m_dpi(dpi) {}
+  // The slot's lead padding, size and trail padding: at 100% when it shows
+  // at the size it was given, in pixels otherwise.
+  struct Extent {
+    long long lead, main, trail;
+  };
+  [[nodiscard]] Extent ExtentOf(const StackSlot& slot, bool vertical) const {
+    const CControlUI* item = slot.control;
+    const RECT pad = item->GetPadding();
+    const LONG lead = vertical ? pad.top : pad.left;
+    const LONG trail = vertical ? pad.bottom : pad.right;
+    const SIZE fixed100 = item->GetFixedSizeAt100();
+    const int given = vertical ? fixed100.cy : fixed100.cx;
+    if (m_dpi == 96 || slot.stretch || given <= 0 || slot.main != CPaintManagerUI::ScaleBy(given, m_dpi)) {
+      return {lead * 96LL, slot.main * 96LL, trail * 96LL};
+    }
+    const RECT pad100 = item->GetPaddingAt100();
+    const long long dpi = m_dpi;
+    return {(vertical ? pad100.top : pad100.left) * dpi, given * dpi, (vertical ? pad100.bottom : pad100.right) * dpi};
+  }
+  void Advance(long long length) { m_position += length; }
+  [[nodiscard]] int Pixel() const { return ToPixel(m_position); }
+  // Rounded to the nearest pixel, halves up, for negative positions too.
+  [[nodiscard]] static int ToPixel(long long length) {
+    const long long shifted = length + 48;
+    return static_cast<int>(shifted >= 0 ? shifted / 96 : -((-shifted + 95) / 96));
+  }
+  // What the slots take, stretching ones but for their paddings.
+  [[nodiscard]] int Used(const std::vector<StackSlot>& slots, bool vertical) const {
+    long long used = 0;
+    for (const StackSlot& slot : slots) {
+      const Extent extent = ExtentOf(slot, vertical);
+      used += extent.lead + extent.trail + (slot.stretch ? 0 : extent.main);
+    }
+    return ToPixel(used);
+  }
+
+ private:
+  long long m_position;
+  UINT m_dpi;
+};
+
+UINT DpiOf(const std::vector<CControlUI*>& items) {
+  for (const CControlUI* item : items) {
+    if (item && item->GetManager()) return item->GetManager()->GetDpi();
+  }
+  return CPaintManagerUI::kBaseDpi;
+}
 
 // Gives the stretching children equal shares of the remaining space; a
 // share outside a child's min/max is clamped and the rest shared again.
@@ -114,11 +170,13 @@ SIZE ArrangeStack(const std::vector<CControlUI*>& items, const RECT& inner, SIZE
   }
   const int gaps = slots.empty() ? 0 : childPadding * static_cast<int>(slots.size() - 1);
   if (!scrolls && used + gaps > mainSpace) ShrinkToFit(slots, used + gaps - mainSpace);
+  const UINT dpi = DpiOf(items);
+  if (dpi != CPaintManagerUI::kBaseDpi) used = ExactRun(0, dpi).Used(slots, vertical);
   ShareRemaining(slots, mainSpace - used - gaps, scrolls);
 
-  int cursor = (vertical ? inner.top - scroll.cy : inner.left - scroll.cx);
+  const int start = vertical ? inner.top - scroll.cy : inner.left - scroll.cx;
   const int crossStart = vertical ? inner.left - scroll.cx : inner.top - scroll.cy;
-  int contentMain = 0;
+  ExactRun run(start, dpi);
   int contentCross = 0;
   for (size_t i = 0; i < slots.size(); ++i) {
     const StackSlot& slot = slots[i];
@@ -133,28 +191,23 @@ SIZE ArrangeStack(const std::vector<CControlUI*>& items, const RECT& inner, SIZE
     const int maxCross = std::max(minCross, vertical ? item->GetMaxWidth() : item->GetMaxHeight());
     if (cross <= 0) cross = crossSpace - padCross;
     cross = std::clamp(cross, minCross, maxCross);
+    const ExactRun::Extent extent = run.ExtentOf(slot, vertical);
+    run.Advance(extent.lead);
+    const int mainStart = run.Pixel();
+    run.Advance(extent.main);
+    const int mainEnd = run.Pixel();
+    run.Advance(extent.trail);
     RECT rc;
     if (vertical) {
-      rc.left = crossStart + pad.left;
-      rc.top = cursor + pad.top;
-      rc.right = rc.left + cross;
-      rc.bottom = rc.top + slot.main;
-      cursor = rc.bottom + pad.bottom;
+      rc = {crossStart + pad.left, mainStart, crossStart + pad.left + cross, mainEnd};
     } else {
-      rc.left = cursor + pad.left;
-      rc.top = crossStart + pad.top;
-      rc.right = rc.left + slot.main;
-      rc.bottom = rc.top + cross;
-      cursor = rc.right + pad.right;
+      rc = {mainStart, crossStart + pad.top, mainEnd, crossStart + pad.top + cross};
     }
     item->SetPos(rc);
-    contentMain += slot.main + (vertical ? pad.top + pad.bottom : pad.left + pad.right);
-    if (i + 1 < slots.size()) {
-      cursor += childPadding;
-      contentMain += childPadding;
-    }
+    if (i + 1 < slots.size()) run.Advance(childPadding * 96LL);
     contentCross = std::max(contentCross, cross + padCross);
   }
+  const int contentMain = run.Pixel() - start;
   return vertical ? SIZE{contentCross, contentMain} : SIZE{contentMain, contentCross};
 }
 

@@ -78,6 +78,10 @@ class CControlUI {
   void SetMinHeight(int cy);
   void SetMaxHeight(int cy);
   [[nodiscard]] RECT GetPadding() const { return Scaled(m_rcPadding); }
+  // As given, at 100%: a layout places a run of fixed sizes by their sum, so
+  // that rounding each at a larger scale does not add up past the room.
+  [[nodiscard]] SIZE GetFixedSizeAt100() const { return m_cxyFixed; }
+  [[nodiscard]] RECT GetPaddingAt100() const { return m_rcPadding; }
   void SetPadding(RECT rcPadding);
   [[nodiscard]] bool IsFloat() const { return m_bFloat; }
   void SetFloat(bool bFloat = true);
