@@ -272,10 +272,14 @@ TEST_F(CompletionContract, TheCallLogKeepsOrderThreadsAndOutcomes) {
   ChannelManager::DefaultManager()->LeaveChannel("chn-general", done.Callback());
   ASSERT_TRUE(done.Wait());
   ASSERT_TRUE(mt::WaitIdle());
-  const auto log = mt::CallLog();
-  ASSERT_GE(log.size(), 2u);
+  // A background operation of an earlier test may complete meanwhile: only
+  // this operation's records say anything about it.
+  std::vector<mt::CallRecord> log;
+  for (const auto& record : mt::CallLog()) {
+    if (record.name == "ChannelManager::LeaveChannel") log.push_back(record);
+  }
+  ASSERT_EQ(log.size(), 2u);
   EXPECT_EQ(log[0].kind, mt::CallRecord::kCall);
-  EXPECT_EQ(log[0].name, "ChannelManager::LeaveChannel");
   EXPECT_EQ(log[0].thread, GetCurrentThreadId());
   EXPECT_EQ(log[1].kind, mt::CallRecord::kCompletion);
   EXPECT_FALSE(log[1].ok);
