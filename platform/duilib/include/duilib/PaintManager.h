@@ -349,7 +349,7 @@ class CPaintManagerUI final {
   std::shared_ptr<const TFontSpec> m_defaultFontSpec;
   std::map<int, std::shared_ptr<detail::SharedFont>> m_fonts;
   std::shared_ptr<detail::SharedFont> m_defaultFont;
-  // The process default font at this window's scale, for the spec it was made of.
+  // The process default font at this window's scale, for the font description it was made from.
   std::shared_ptr<const TFontSpec> m_processFontSpec;
   std::shared_ptr<detail::SharedFont> m_processFont;
   UINT m_nDpi = kBaseDpi;
